@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace tavrel {
+
+inline constexpr int MaxTaskSlots = 20;
+inline constexpr const char* ConfigFileName = "Config.ini";
+
+// The settings file is the current directory's Config.ini, looked up afresh at every
+// call, so each access sees the file as it is on disk at that moment.
+
+// The value of `key` in `section`, `defaultValue` (less trailing blanks) when the key is
+// absent, empty text when the settings file cannot be located at all.
+std::string ReadConfigValue(const std::string& section, const std::string& key,
+                            const std::string& defaultValue);
+// True when the value was written.
+bool WriteConfigValue(const std::string& section, const std::string& key,
+                      const std::string& value);
+
+struct Interval {
+    std::string hour, minute, second;
+};
+// The saved interval as its three texts, unchecked; "00", "10", "00" when absent.
+Interval ReadInterval();
+// False when any of the three writes failed; the others are still made.
+bool WriteInterval(const std::string& hour, const std::string& minute,
+                   const std::string& second);
+
+struct Task {
+    std::string fileType, from, to;
+};
+// The occupied slots, in slot order.
+std::vector<Task> LoadTasks();
+
+enum class AddTaskStatus { Stored, AllSlotsTaken, WriteFailed };
+struct AddTaskResult {
+    AddTaskStatus status;
+    int slot;  // the slot chosen (1..20), 0 when all are taken
+};
+// Stores the task in the first free slot.
+AddTaskResult AddTask(const std::string& fileType, const std::string& from,
+                      const std::string& to);
+// Empties every slot; false when any write failed (the others are still made).
+bool ClearAllTasks();
+
+}  // namespace tavrel

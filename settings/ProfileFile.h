@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace tavrel {
+
+// INI files by the rules Windows profile files follow, shared by the settings file and
+// the language files. Every call opens the file afresh and keeps nothing open.
+//
+// Reading: sections and keys match without regard to letter case, the first of
+// duplicate sections or keys wins, a value comes back without the spaces and tabs at
+// its ends and without one pair of enclosing double or single quotes, and at most
+// MaxProfileValueLength characters of it. Files in UTF-16LE with a byte-order mark,
+// UTF-8 with or without one, and Windows-1252 are read; texts are UTF-8.
+
+inline constexpr std::size_t MaxProfileValueLength = 2047;
+
+// The value of `key` in `section`, or nothing when the file, the section or the key is
+// absent or the file cannot be read. Never throws.
+std::optional<std::string> ReadProfileValue(const std::filesystem::path& file,
+                                            const std::string& section, const std::string& key);
+
+// Sets `key` in `section` to `value` exactly as given, creating the key, the section
+// and the file as needed. Only the key's own line changes; every other byte stays. The
+// file keeps its encoding unless the value cannot be held in it, in which case the
+// whole file becomes UTF-8. The file is replaced atomically, so a failure leaves it as
+// it was. Returns false, writing nothing, when the write fails or when a text holds a
+// line break (which would smuggle other keys or sections into the file).
+bool WriteProfileValue(const std::filesystem::path& file, const std::string& section,
+                       const std::string& key, const std::string& value);
+
+}  // namespace tavrel
