@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "IniHelper.h"
+
+namespace tavrel {
+
+using TaskRow = std::array<std::string, 3>;  // file type, from, to
+
+// The main window's task grid as data. Row 0 is the header. In the start-up shape the
+// header is a fixed row and an empty row closes the table (n + 2 rows); once refreshed
+// or cleaned the header is an ordinary row and nothing follows the tasks (n + 1 rows).
+class TaskTable {
+public:
+    enum class Shape { StartUp, Refreshed };
+    using Launcher = std::function<bool(const std::string& parameters, int showMode)>;
+
+    // `launch` starts one move; the program passes RunCommand.
+    explicit TaskTable(Launcher launch);
+
+    Shape shape() const { return shape_; }
+    int RowCount() const;
+    TaskRow Row(int index) const;
+    const std::vector<Task>& Tasks() const { return tasks_; }
+
+    // The first showing of the main window: the tasks of the settings file, start-up shape.
+    void Load();
+    // Refresh Task: the tasks of the settings file, refreshed shape.
+    void Refresh();
+    // Clean Task: the table cut to its header, then every slot emptied. False when the
+    // settings file could not be written.
+    bool Clean();
+    // Starts one move per task, in table order; returns how many were started.
+    int RunMovePass() const;
+
+private:
+    Launcher launch_;
+    Shape shape_ = Shape::StartUp;
+    std::vector<Task> tasks_;
+};
+
+inline const TaskRow TaskTableHeader = {"File Type", "From", "To"};
+
+// The interpreter's parameter string that moves `task`, or nothing when a text of the
+// task holds a double quote, which the quoted form cannot carry without changing the
+// command.
+std::optional<std::string> MoveParameters(const Task& task);
+
+}  // namespace tavrel
