@@ -26,8 +26,7 @@ std::filesystem::path ProgramFolder() {
     }
 #else
     std::error_code error;
-    const std::filesystem::path executable =
-        std::filesystem::canonical("/proc/self/exe", error);
+    const std::filesystem::path executable = std::filesystem::canonical("/proc/self/exe", error);
     if (error) {
         return {};
     }

@@ -1,7 +1,5 @@
 #include "TimeStamp.h"
 
-#include <cstdio>
-
 #ifdef _WIN32
 #include <windows.h>
 #else
@@ -11,14 +9,13 @@
 namespace tavrel {
 
 std::string FormatTimeStamp(const std::tm& time, const std::string& separator) {
-    char digits[3];
     std::string stamp;
     for (int part : {time.tm_hour, time.tm_min, time.tm_sec}) {
         if (!stamp.empty()) {
             stamp += separator;
         }
-        std::snprintf(digits, sizeof digits, "%02d", part % 100);
-        stamp += digits;
+        stamp += static_cast<char>('0' + part / 10 % 10);
+        stamp += static_cast<char>('0' + part % 10);
     }
     return stamp;
 }

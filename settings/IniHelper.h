@@ -16,20 +16,20 @@ inline constexpr const char* ConfigFileName = "Config.ini";
 std::string ReadConfigValue(const std::string& section, const std::string& key,
                             const std::string& defaultValue);
 // True when the value was written.
-bool WriteConfigValue(const std::string& section, const std::string& key,
-                      const std::string& value);
+bool WriteConfigValue(const std::string& section, const std::string& key, const std::string& value);
 
 struct Interval {
     std::string hour, minute, second;
+    bool operator==(const Interval&) const = default;
 };
 // The saved interval as its three texts, unchecked; "00", "10", "00" when absent.
 Interval ReadInterval();
 // False when any of the three writes failed; the others are still made.
-bool WriteInterval(const std::string& hour, const std::string& minute,
-                   const std::string& second);
+bool WriteInterval(const std::string& hour, const std::string& minute, const std::string& second);
 
 struct Task {
     std::string fileType, from, to;
+    bool operator==(const Task&) const = default;
 };
 // The occupied slots, in slot order.
 std::vector<Task> LoadTasks();
@@ -40,8 +40,7 @@ struct AddTaskResult {
     int slot;  // the slot chosen (1..20), 0 when all are taken
 };
 // Stores the task in the first free slot.
-AddTaskResult AddTask(const std::string& fileType, const std::string& from,
-                      const std::string& to);
+AddTaskResult AddTask(const std::string& fileType, const std::string& from, const std::string& to);
 // Empties every slot; false when any write failed (the others are still made).
 bool ClearAllTasks();
 

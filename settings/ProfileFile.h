@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tavrel {
 
@@ -16,6 +17,25 @@ namespace tavrel {
 // UTF-8 with or without one, and Windows-1252 are read; texts are UTF-8.
 
 inline constexpr std::size_t MaxProfileValueLength = 2047;
+
+// A file read and parsed once, for callers that look up many keys in one go.
+class ProfileSnapshot {
+  public:
+    // An absent or unreadable file gives an empty snapshot.
+    static ProfileSnapshot Load(const std::filesystem::path& file);
+
+    std::optional<std::string> Value(const std::string& section, const std::string& key) const;
+
+  private:
+    struct Entry {
+        std::string key, value;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+    };
+    std::vector<Section> sections_;
+};
 
 // The value of `key` in `section`, or nothing when the file, the section or the key is
 // absent or the file cannot be read. Never throws.

@@ -1,0 +1,100 @@
+#include "IniHelper.h"
+
+#include <filesystem>
+#include <optional>
+
+#include "CurrentDirectory.h"
+#include "PathSeparator.h"
+#include "ProfileFile.h"
+
+namespace tavrel {
+namespace {
+
+// Asked of the system at every access: the settings follow the current directory.
+std::optional<std::filesystem::path> ConfigPath() {
+    const std::optional<std::string> folder = CurrentDirectory();
+    if (!folder) {
+        return std::nullopt;
+    }
+    const std::string path = *folder + PathSeparator + ConfigFileName;
+    return std::filesystem::path(std::u8string(path.begin(), path.end()));
+}
+
+std::string TaskSection(int slot) {
+    return "Task" + std::to_string(slot);
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+    const std::size_t end = text.find_last_not_of(" \t");
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    return text;
+}
+
+}  // namespace
+
+std::string ReadConfigValue(const std::string& section, const std::string& key,
+                            const std::string& defaultValue) {
+    const std::optional<std::filesystem::path> path = ConfigPath();
+    if (!path) {
+        return {};
+    }
+    return ReadProfileValue(*path, section, key).value_or(WithoutTrailingBlanks(defaultValue));
+}
+
+bool WriteConfigValue(const std::string& section, const std::string& key,
+                      const std::string& value) {
+    const std::optional<std::filesystem::path> path = ConfigPath();
+    return path && WriteProfileValue(*path, section, key, value);
+}
+
+Interval ReadInterval() {
+    return {ReadConfigValue("Interval", "Hour", "00"), ReadConfigValue("Interval", "Minute", "10"),
+            ReadConfigValue("Interval", "Second", "00")};
+}
+
+bool WriteInterval(const std::string& hour, const std::string& minute, const std::string& second) {
+    bool allWritten = WriteConfigValue("Interval", "Hour", hour);
+    allWritten = WriteConfigValue("Interval", "Minute", minute) && allWritten;
+    allWritten = WriteConfigValue("Interval", "Second", second) && allWritten;
+    return allWritten;
+}
+
+std::vector<Task> LoadTasks() {
+    std::vector<Task> tasks;
+    for (int slot = 1; slot <= MaxTaskSlots; ++slot) {
+        const std::string section = TaskSection(slot);
+        Task task{ReadConfigValue(section, "FileType", ""), ReadConfigValue(section, "From", ""),
+                  ReadConfigValue(section, "To", "")};
+        if (!task.fileType.empty()) {
+            tasks.push_back(std::move(task));
+        }
+    }
+    return tasks;
+}
+
+AddTaskResult AddTask(const std::string& fileType, const std::string& from, const std::string& to) {
+    for (int slot = 1; slot <= MaxTaskSlots; ++slot) {
+        const std::string section = TaskSection(slot);
+        if (!ReadConfigValue(section, "FileType", "").empty()) {
+            continue;
+        }
+        bool allWritten = WriteConfigValue(section, "FileType", fileType);
+        allWritten = WriteConfigValue(section, "From", from) && allWritten;
+        allWritten = WriteConfigValue(section, "To", to) && allWritten;
+        return {allWritten ? AddTaskStatus::Stored : AddTaskStatus::WriteFailed, slot};
+    }
+    return {AddTaskStatus::AllSlotsTaken, 0};
+}
+
+bool ClearAllTasks() {
+    bool allWritten = true;
+    for (int slot = 1; slot <= MaxTaskSlots; ++slot) {
+        const std::string section = TaskSection(slot);
+        for (const char* key : {"FileType", "From", "To"}) {
+            allWritten = WriteConfigValue(section, key, "") && allWritten;
+        }
+    }
+    return allWritten;
+}
+
+}  // namespace tavrel
