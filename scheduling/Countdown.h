@@ -15,8 +15,8 @@ namespace tavrel {
 std::string CountdownText(const Interval& interval);
 
 struct CountdownTick {
-    std::string text;       // what the label shows after the tick
-    bool reachedZero;       // the countdown ran out: a move pass is due
+    std::string text;  // what the label shows after the tick
+    bool reachedZero;  // the countdown ran out: a move pass is due
 };
 
 // One second off `shown` ("H:M:S", one or two digits each, hours up to 48, minutes and

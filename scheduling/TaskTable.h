@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ using TaskRow = std::array<std::string, 3>;  // file type, from, to
 // header is a fixed row and an empty row closes the table (n + 2 rows); once refreshed
 // or cleaned the header is an ordinary row and nothing follows the tasks (n + 1 rows).
 class TaskTable {
-public:
+  public:
     enum class Shape { StartUp, Refreshed };
     using Launcher = std::function<bool(const std::string& parameters, int showMode)>;
 
@@ -37,7 +38,7 @@ public:
     // Starts one move per task, in table order; returns how many were started.
     int RunMovePass() const;
 
-private:
+  private:
     Launcher launch_;
     Shape shape_ = Shape::StartUp;
     std::vector<Task> tasks_;

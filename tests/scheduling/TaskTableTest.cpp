@@ -1,0 +1,145 @@
+#include "TaskTable.h"
+
+#include <gtest/gtest.h>
+
+#include "TemporaryFolder.h"
+
+namespace tavrel {
+namespace {
+
+// Records the moves a pass starts instead of starting processes.
+struct RecordingLauncher {
+    std::vector<std::string> calls;
+    std::vector<int> showModes;
+    bool accept = true;
+    TaskTable::Launcher Get() {
+        return [this](const std::string& parameters, int showMode) {
+            calls.push_back(parameters);
+            showModes.push_back(showMode);
+            return accept;
+        };
+    }
+};
+
+class TaskTableTest : public ::testing::Test {
+  protected:
+    void WriteConfig(const std::string& content) const {
+        testing::WriteFile(folder_ / ConfigFileName, content);
+    }
+
+    testing::TemporaryFolder folder_;
+    testing::CurrentDirectoryScope inFolder_{folder_.path()};
+    RecordingLauncher launcher_;
+    TaskTable table_{launcher_.Get()};
+};
+
+const char* const SlotsTwoAndFive =
+    "[Task2]\nFileType=*.MP4\nFrom=/in\nTo=/out\n"
+    "[Task5]\nFileType=a b.txt\nFrom=/x\nTo=/y\n";
+
+TEST_F(TaskTableTest, StartUpShapeClosesWithAnEmptyRowAndRefreshDropsIt) {
+    WriteConfig(SlotsTwoAndFive);
+    table_.Load();
+    EXPECT_EQ(table_.shape(), TaskTable::Shape::StartUp);
+    ASSERT_EQ(table_.RowCount(), 4);
+    EXPECT_EQ(table_.Row(0), TaskTableHeader);
+    EXPECT_EQ(table_.Row(1), (TaskRow{"*.MP4", "/in", "/out"}));
+    EXPECT_EQ(table_.Row(2), (TaskRow{"a b.txt", "/x", "/y"}));
+    EXPECT_EQ(table_.Row(3), TaskRow{});
+
+    table_.Refresh();
+    EXPECT_EQ(table_.shape(), TaskTable::Shape::Refreshed);
+    ASSERT_EQ(table_.RowCount(), 3);
+    EXPECT_EQ(table_.Row(0), TaskTableHeader);
+    EXPECT_EQ(table_.Row(2), (TaskRow{"a b.txt", "/x", "/y"}));
+}
+
+TEST_F(TaskTableTest, NoTasksLeavesHeaderAndEmptyRow) {
+    table_.Load();
+    EXPECT_EQ(table_.RowCount(), 2);
+    EXPECT_EQ(table_.RunMovePass(), 0);
+    EXPECT_TRUE(launcher_.calls.empty());
+}
+
+TEST_F(TaskTableTest, MovePassStartsOneMovePerTaskInTableOrder) {
+    WriteConfig(SlotsTwoAndFive);
+    table_.Load();
+    EXPECT_EQ(table_.RunMovePass(), 2);
+    const std::vector<std::string> expected = {
+        "cmd.exe /c Move \"/in/*.MP4\" \"/out\"",
+        "cmd.exe /c Move \"/x/a b.txt\" \"/y\"",
+    };
+    EXPECT_EQ(launcher_.calls, expected);
+    EXPECT_EQ(launcher_.showModes, (std::vector<int>{SW_SHOWNORMAL, SW_SHOWNORMAL}));
+}
+
+TEST_F(TaskTableTest, FailedLaunchesAreNotCounted) {
+    WriteConfig(SlotsTwoAndFive);
+    table_.Load();
+    launcher_.accept = false;
+    EXPECT_EQ(table_.RunMovePass(), 0);
+    EXPECT_EQ(launcher_.calls.size(), 2u);
+}
+
+TEST_F(TaskTableTest, TasksAddedLaterWaitForRefresh) {
+    table_.Load();
+    ASSERT_EQ(AddTask("*.MOV", "/in", "/out").slot, 1);
+    EXPECT_EQ(table_.RunMovePass(), 0);
+    table_.Refresh();
+    EXPECT_EQ(table_.RunMovePass(), 1);
+}
+
+TEST_F(TaskTableTest, CleanEmptiesTableAndSlots) {
+    WriteConfig(SlotsTwoAndFive);
+    table_.Load();
+    EXPECT_TRUE(table_.Clean());
+    EXPECT_EQ(table_.shape(), TaskTable::Shape::Refreshed);
+    EXPECT_EQ(table_.RowCount(), 1);
+    EXPECT_TRUE(LoadTasks().empty());
+    EXPECT_EQ(table_.RunMovePass(), 0);
+    EXPECT_TRUE(launcher_.calls.empty());
+}
+
+TEST_F(TaskTableTest, CleaningTheSlotsElsewhereLeavesTheTableRunning) {
+    WriteConfig(SlotsTwoAndFive);
+    table_.Load();
+    ASSERT_TRUE(ClearAllTasks());
+    EXPECT_EQ(table_.RunMovePass(), 2);
+}
+
+struct ParameterCase {
+    Task task;
+    std::optional<std::string> parameters;
+};
+
+TEST(MoveParameters, QuotesBothPathsAndPassesEveryOtherCharacterUnchanged) {
+    const char sep = PathSeparator;
+    const ParameterCase cases[] = {
+        {{"*.MP4", "C:\\My Videos", "D:\\Archive & Old"},
+         std::string("cmd.exe /c Move \"C:\\My Videos") + sep + "*.MP4\" \"D:\\Archive & Old\""},
+        {{"*.MP4", "/home/ana/My Videos", "/mnt/Archive & Old"},
+         std::string("cmd.exe /c Move \"/home/ana/My Videos") + sep +
+             "*.MP4\" \"/mnt/Archive & Old\""},
+        {{"100%_(a)^b;$(x)`y`.txt", "/in/Vidéos 中文", "/out/'q'|<>"},
+         std::string("cmd.exe /c Move \"/in/Vidéos 中文") + sep +
+             "100%_(a)^b;$(x)`y`.txt\" \"/out/'q'|<>\""},
+        {{"a\"b", "/in", "/out"}, std::nullopt},
+        {{"*", "/in\" & del x & \"", "/out"}, std::nullopt},
+        {{"*", "/in", "/out\""}, std::nullopt},
+    };
+    for (const ParameterCase& c : cases) {
+        EXPECT_EQ(MoveParameters(c.task), c.parameters) << c.task.from;
+    }
+}
+
+TEST_F(TaskTableTest, TaskWithADoubleQuoteGetsNoMove) {
+    WriteConfig(
+        "[Task1]\nFileType=a\"b\nFrom=/in\nTo=/out\n"
+        "[Task2]\nFileType=*.x\nFrom=/in\nTo=/out\n");
+    table_.Load();
+    EXPECT_EQ(table_.RunMovePass(), 1);
+    EXPECT_EQ(launcher_.calls, std::vector<std::string>{"cmd.exe /c Move \"/in/*.x\" \"/out\""});
+}
+
+}  // namespace
+}  // namespace tavrel
