@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tavrel {
+
+// The one command the interpreter understands:
+//   cmd.exe /c Move "<source folder>/<file type>" "<target folder>"
+struct MoveCommand {
+    std::string sourceFolder;
+    std::string pattern;  // a wildcard pattern or a plain file name
+    std::string targetFolder;
+};
+
+struct ParsedCommand {
+    std::optional<MoveCommand> command;
+    std::string error;  // why the text is not such a command, when `command` is empty
+};
+
+// Reads the parameter string as the Windows interpreter reads this form: the first word
+// is the interpreter's own name and is ignored, `/c` and `Move` may be in any letter case,
+// and double quotes group words and are removed. Nothing in the text is expanded: a
+// percent sign, a dollar sign or a backquote is part of a name. Any other command, a
+// second command joined by & or |, a redirection, a quote left open or a word too many
+// is refused.
+ParsedCommand ParseMoveCommand(std::string_view parameters);
+
+}  // namespace tavrel

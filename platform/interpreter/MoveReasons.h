@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace tavrel {
+
+// Why a file was not moved, as printed after its name. Each says where the file is now.
+inline constexpr std::string_view TargetExistsReason =
+    "a file of this name is already in the target folder; it stays in the source folder.";
+inline constexpr std::string_view NotAFileReason =
+    "not a file (a folder, a link to a folder or a special file); it stays where it is.";
+inline constexpr std::string_view HiddenReason =
+    "a hidden file (its name starts with a dot); it stays where it is.";
+inline constexpr std::string_view ChangedWhileCopiedReason =
+    "it changed while it was copied (still being written?); it stays in the source folder "
+    "and the copy was dropped.";
+inline constexpr std::string_view ChangedAfterCopyReason =
+    "it changed just after it was copied; the target folder holds the copy and the source "
+    "folder keeps the changed file.";
+inline constexpr std::string_view IncompleteCopyReason =
+    "the copy came out shorter than the file; it stays in the source folder.";
+
+// A failure of the system before the file was in place: it stays in the source folder.
+std::string SystemReason(int error);
+
+// A failure after the copy was in place: the file is kept in both folders.
+std::string KeptInBothReason(int error);
+
+}  // namespace tavrel

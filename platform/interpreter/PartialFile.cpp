@@ -1,0 +1,93 @@
+#include "PartialFile.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <string_view>
+#include <vector>
+
+namespace tavrel {
+
+namespace {
+
+constexpr std::string_view Prefix = ".tavrel-partial-";
+constexpr int MaxNameAttempts = 1000;
+
+bool NameIsFile(int folder, const std::string& name, int fd) {
+    struct stat byName {};
+    struct stat byFd {};
+    return fstatat(folder, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
+           fstat(fd, &byFd) == 0 && byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
+}
+
+std::vector<std::string> PartialNames(int folder) {
+    std::vector<std::string> names;
+    const int listFd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0) {
+        return names;
+    }
+    DIR* listing = fdopendir(listFd);
+    if (listing == nullptr) {
+        close(listFd);
+        return names;
+    }
+    while (const dirent* entry = readdir(listing)) {
+        if (std::string_view(entry->d_name).starts_with(Prefix)) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    closedir(listing);
+    return names;
+}
+
+}  // namespace
+
+PartialFile::PartialFile(int folder, UniqueFd fd, std::string name)
+    : folder_(folder), fd_(std::move(fd)), name_(std::move(name)) {}
+
+PartialFile::~PartialFile() {
+    if (fd_ && !name_.empty()) {
+        unlinkat(folder_, name_.c_str(), 0);
+    }
+}
+
+PartialFile PartialFile::Create(int folder, int& error) {
+    static unsigned serial = 0;
+    const std::string stem = std::string(Prefix) + std::to_string(getpid()) + "-";
+    for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
+        std::string name = stem + std::to_string(serial++);
+        UniqueFd fd(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!fd) {
+            if (errno == EEXIST) {
+                continue;
+            }
+            error = errno;
+            return PartialFile(folder, UniqueFd(), {});
+        }
+        // A cleaner may have taken the file for abandoned between its creation and the
+        // lock; once locked and still under its name, no cleaner can take it any more.
+        // Where the file system has no locks, the copy goes on unlocked: a cleaner
+        // cannot lock it either, so it leaves the file alone.
+        flock(fd.get(), LOCK_EX);
+        if (NameIsFile(folder, name, fd.get())) {
+            return PartialFile(folder, std::move(fd), std::move(name));
+        }
+    }
+    error = EEXIST;
+    return PartialFile(folder, UniqueFd(), {});
+}
+
+void RemoveAbandonedPartialFiles(int folder) {
+    for (const std::string& name : PartialNames(folder)) {
+        const UniqueFd fd(
+            openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        if (fd && flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && NameIsFile(folder, name, fd.get())) {
+            unlinkat(folder, name.c_str(), 0);
+        }
+    }
+}
+
+}  // namespace tavrel
