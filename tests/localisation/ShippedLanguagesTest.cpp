@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
+#include "LangHelper.h"
+#include "ProgramFolder.h"
+
+namespace tavrel {
+namespace {
+
+const char* const ShippedLanguages[] = {"English", "Chinese", "German",
+                                        "French",  "Spanish", "Japanese"};
+
+using Entries = std::map<std::pair<std::string, std::string>, std::string>;
+
+std::string Trimmed(const std::string& text) {
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    const std::size_t last = text.find_last_not_of(" \t\r");
+    return first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+}
+
+// The section, key and written text of every entry, as a translator sees the file.
+Entries WrittenEntries(const std::string& language) {
+    std::ifstream in(ProgramFolder() / (language + ".ini"));
+    Entries entries;
+    std::string line, section;
+    while (std::getline(in, line)) {
+        line = Trimmed(line);
+        if (line.starts_with('[') && line.ends_with(']')) {
+            section = line.substr(1, line.size() - 2);
+        } else if (const std::size_t equals = line.find('='); equals != std::string::npos) {
+            const bool added = entries
+                                   .emplace(std::pair(section, Trimmed(line.substr(0, equals))),
+                                            Trimmed(line.substr(equals + 1)))
+                                   .second;
+            EXPECT_TRUE(added) << language << ": " << line << " is given twice";
+        }
+    }
+    return entries;
+}
+
+std::set<std::pair<std::string, std::string>> Keys(const Entries& entries) {
+    std::set<std::pair<std::string, std::string>> keys;
+    for (const auto& [key, text] : entries) {
+        keys.insert(key);
+    }
+    return keys;
+}
+
+TEST(ShippedLanguagesTest, AreListedBesideTheProgram) {
+    const std::vector<std::string> listed = GetLanguageList();
+    for (const char* language : ShippedLanguages) {
+        EXPECT_NE(std::find(listed.begin(), listed.end(), language), listed.end()) << language;
+    }
+}
+
+TEST(ShippedLanguagesTest, EnglishLeavesRunTimeTextsAlone) {
+    const Entries english = WrittenEntries("English");
+    ASSERT_FALSE(english.empty());
+    // The countdown, the dialogs' messages and the language items' names are no fixed texts.
+    for (const char* key : {"lblInterval.Caption", "lblMsg.Caption", ".Caption"}) {
+        EXPECT_EQ(english.count({"Translations", key}), 0u) << key;
+    }
+}
+
+TEST(ShippedLanguagesTest, EachHoldsEveryEnglishKeyAndReadsBackAsWritten) {
+    const Entries english = WrittenEntries("English");
+    for (const char* language : ShippedLanguages) {
+        SCOPED_TRACE(language);
+        const Entries entries = WrittenEntries(language);
+        EXPECT_EQ(Keys(entries), Keys(english));
+        for (const auto& [sectionAndKey, text] : entries) {
+            const auto& [section, key] = sectionAndKey;
+            SCOPED_TRACE(key);
+            if (section == "Messages") {
+                EXPECT_FALSE(text.empty());
+                EXPECT_EQ(GetMessageText(language, key, "no text"), text);
+            } else {
+                const auto original = english.find(sectionAndKey);
+                if (original != english.end()) {
+                    EXPECT_EQ(text.empty(), original->second.empty());
+                }
+                EXPECT_EQ(GetTranslation(language, key), text);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tavrel
