@@ -20,6 +20,13 @@ std::optional<std::filesystem::path> ConfigPath() {
     return std::filesystem::path(std::u8string(path.begin(), path.end()));
 }
 
+// Operations that set several keys save them in one go: one save instead of many, and a
+// crash in between can never leave half a task behind.
+bool WriteConfigValues(std::span<const ProfileEdit> edits) {
+    const std::optional<std::filesystem::path> path = ConfigPath();
+    return path && WriteProfileValues(*path, edits);
+}
+
 std::string TaskSection(int slot) {
     return "Task" + std::to_string(slot);
 }
@@ -53,10 +60,9 @@ Interval ReadInterval() {
 }
 
 bool WriteInterval(const std::string& hour, const std::string& minute, const std::string& second) {
-    bool allWritten = WriteConfigValue("Interval", "Hour", hour);
-    allWritten = WriteConfigValue("Interval", "Minute", minute) && allWritten;
-    allWritten = WriteConfigValue("Interval", "Second", second) && allWritten;
-    return allWritten;
+    const ProfileEdit edits[] = {
+        {"Interval", "Hour", hour}, {"Interval", "Minute", minute}, {"Interval", "Second", second}};
+    return WriteConfigValues(edits);
 }
 
 std::vector<Task> LoadTasks() {
@@ -78,23 +84,22 @@ AddTaskResult AddTask(const std::string& fileType, const std::string& from, cons
         if (!ReadConfigValue(section, "FileType", "").empty()) {
             continue;
         }
-        bool allWritten = WriteConfigValue(section, "FileType", fileType);
-        allWritten = WriteConfigValue(section, "From", from) && allWritten;
-        allWritten = WriteConfigValue(section, "To", to) && allWritten;
-        return {allWritten ? AddTaskStatus::Stored : AddTaskStatus::WriteFailed, slot};
+        const ProfileEdit edits[] = {
+            {section, "FileType", fileType}, {section, "From", from}, {section, "To", to}};
+        return {WriteConfigValues(edits) ? AddTaskStatus::Stored : AddTaskStatus::WriteFailed,
+                slot};
     }
     return {AddTaskStatus::AllSlotsTaken, 0};
 }
 
 bool ClearAllTasks() {
-    bool allWritten = true;
+    std::vector<ProfileEdit> edits;
     for (int slot = 1; slot <= MaxTaskSlots; ++slot) {
-        const std::string section = TaskSection(slot);
         for (const char* key : {"FileType", "From", "To"}) {
-            allWritten = WriteConfigValue(section, key, "") && allWritten;
+            edits.push_back({TaskSection(slot), key, ""});
         }
     }
-    return allWritten;
+    return WriteConfigValues(edits);
 }
 
 }  // namespace tavrel

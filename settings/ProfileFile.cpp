@@ -15,6 +15,27 @@ constexpr std::string_view NewFileLineBreak = "\r\n";
 constexpr std::string_view NewFileLineBreak = "\n";
 #endif
 
+// The file's text as UTF-8. UTF-8 files, by far the most common, are used as they are.
+std::string DecodedContent(std::string bytes) {
+    const TextEncoding encoding = DetectEncoding(bytes);
+    if (encoding == TextEncoding::Utf8) {
+        return bytes;
+    }
+    return DecodeText(std::string_view(bytes).substr(ByteOrderMarkLength(encoding)), encoding);
+}
+
+// Calls `visit` with each line of `text` until it returns false.
+template <typename Visit>
+void ForEachProfileLine(std::string_view text, Visit visit) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        if (!visit(ParseProfileLine(text.substr(0, end))) || end == std::string_view::npos) {
+            return;
+        }
+        text.remove_prefix(end + 1);
+    }
+}
+
 bool HoldsLineBreak(std::string_view text) {
     return text.find_first_of("\r\n") != std::string_view::npos;
 }
@@ -105,6 +126,22 @@ class ProfileDocument {
     std::vector<Line> lines_;
 };
 
+// A line break would smuggle other keys or sections into the file.
+bool Acceptable(const ProfileEdit& edit) {
+    return !HoldsLineBreak(edit.section) && !HoldsLineBreak(edit.key) &&
+           !HoldsLineBreak(edit.value) && !TrimBlanks(edit.key).empty() &&
+           edit.key.find('=') == std::string::npos && edit.section.find(']') == std::string::npos;
+}
+
+bool Holds(const ProfileDocument& document, const ProfileEdit& edit) {
+    for (const std::string* text : {&edit.section, &edit.key, &edit.value}) {
+        if (!EncodeText(*text, document.encoding())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 struct Placement {
     const ProfileDocument::Line* entry = nullptr;       // the key's line, when present
     const ProfileDocument::Line* sectionEnd = nullptr;  // the section's last non-blank line
@@ -181,22 +218,16 @@ ProfileSnapshot ProfileSnapshot::Load(const std::filesystem::path& file) {
     if (content.status != FileReadStatus::Read) {
         return snapshot;
     }
-    const TextEncoding encoding = DetectEncoding(content.bytes);
-    const std::string text =
-        DecodeText(std::string_view(content.bytes).substr(ByteOrderMarkLength(encoding)), encoding);
-    std::string_view rest = text;
+    const std::string text = DecodedContent(std::move(content.bytes));
     Section* current = nullptr;
-    while (!rest.empty()) {
-        const std::size_t end = rest.find('\n');
-        const std::string_view line = rest.substr(0, end);
-        rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-        const ProfileLine parsed = ParseProfileLine(line);
-        if (parsed.kind == ProfileLine::Kind::Section) {
-            current = &snapshot.sections_.emplace_back(Section{std::string(parsed.name), {}});
-        } else if (parsed.kind == ProfileLine::Kind::Entry && current != nullptr) {
-            current->entries.push_back({std::string(parsed.name), CleanProfileValue(parsed.value)});
+    ForEachProfileLine(text, [&](const ProfileLine& line) {
+        if (line.kind == ProfileLine::Kind::Section) {
+            current = &snapshot.sections_.emplace_back(Section{std::string(line.name), {}});
+        } else if (line.kind == ProfileLine::Kind::Entry && current != nullptr) {
+            current->entries.push_back({std::string(line.name), CleanProfileValue(line.value)});
         }
-    }
+        return true;
+    });
     return snapshot;
 }
 
@@ -219,16 +250,32 @@ std::optional<std::string> ProfileSnapshot::Value(const std::string& section,
 
 std::optional<std::string> ReadProfileValue(const std::filesystem::path& file,
                                             const std::string& section, const std::string& key) {
-    return ProfileSnapshot::Load(file).Value(section, key);
+    FileContent content = ReadFileBytes(file);
+    if (content.status != FileReadStatus::Read) {
+        return std::nullopt;
+    }
+    const std::string text = DecodedContent(std::move(content.bytes));
+    // Only the first section of a name counts, so the search ends at the next header.
+    enum class Place { Before, Inside, After } place = Place::Before;
+    std::optional<std::string> value;
+    ForEachProfileLine(text, [&](const ProfileLine& line) {
+        if (line.kind == ProfileLine::Kind::Section) {
+            if (place == Place::Inside) {
+                place = Place::After;
+            } else if (place == Place::Before && SameProfileName(line.name, section)) {
+                place = Place::Inside;
+            }
+        } else if (place == Place::Inside && line.kind == ProfileLine::Kind::Entry &&
+                   SameProfileName(line.name, key)) {
+            value = CleanProfileValue(line.value);
+            return false;
+        }
+        return place != Place::After;
+    });
+    return value;
 }
 
-bool WriteProfileValue(const std::filesystem::path& file, const std::string& section,
-                       const std::string& key, const std::string& value) {
-    if (HoldsLineBreak(section) || HoldsLineBreak(key) || HoldsLineBreak(value) ||
-        TrimBlanks(key).empty() || key.find('=') != std::string::npos ||
-        section.find(']') != std::string::npos) {
-        return false;
-    }
+bool WriteProfileValues(const std::filesystem::path& file, std::span<const ProfileEdit> edits) {
     FileContent content = ReadFileBytes(file);
     if (content.status == FileReadStatus::Failed) {
         return false;
@@ -236,18 +283,32 @@ bool WriteProfileValue(const std::filesystem::path& file, const std::string& sec
     ProfileDocument document = content.status == FileReadStatus::Missing
                                    ? ProfileDocument(std::string(), TextEncoding::Utf8)
                                    : ProfileDocument::FromBytes(std::move(content.bytes));
-    const auto holds = [&](std::string_view text) {
-        return EncodeText(text, document.encoding()).has_value();
-    };
-    if (!holds(section) || !holds(key) || !holds(value)) {
-        document = document.AsUtf8();
-        if (!holds(section) || !holds(key) || !holds(value)) {
-            return false;  // not even UTF-8
+    std::size_t made = 0;
+    for (const ProfileEdit& edit : edits) {
+        if (!Acceptable(edit)) {
+            continue;
         }
+        if (!Holds(document, edit)) {
+            document = document.AsUtf8();
+            if (!Holds(document, edit)) {
+                continue;  // not even UTF-8
+            }
+        }
+        ++made;
+        document = ProfileDocument(
+            Edited(document, edit.section, edit.key, *EncodeText(edit.value, document.encoding())),
+            document.encoding());
     }
-    const std::string edited =
-        Edited(document, section, key, *EncodeText(value, document.encoding()));
-    return ReplaceFileAtomically(file, edited);
+    if (made == 0) {
+        return edits.empty();
+    }
+    return ReplaceFileAtomically(file, document.bytes()) && made == edits.size();
+}
+
+bool WriteProfileValue(const std::filesystem::path& file, const std::string& section,
+                       const std::string& key, const std::string& value) {
+    const ProfileEdit edit{section, key, value};
+    return Acceptable(edit) && WriteProfileValues(file, {&edit, 1});
 }
 
 }  // namespace tavrel

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,16 @@ class ProfileSnapshot {
 // absent or the file cannot be read. Never throws.
 std::optional<std::string> ReadProfileValue(const std::filesystem::path& file,
                                             const std::string& section, const std::string& key);
+
+struct ProfileEdit {
+    std::string section, key, value;
+};
+
+// Makes the edits in order, as WriteProfileValue would one by one, but saves the file
+// once: an operation that sets many keys costs one save, and a crash leaves all of them
+// or none. An edit that cannot be made is skipped and the others still are. True when
+// every edit was made and saved.
+bool WriteProfileValues(const std::filesystem::path& file, std::span<const ProfileEdit> edits);
 
 // Sets `key` in `section` to `value` exactly as given, creating the key, the section
 // and the file as needed. Only the key's own line changes; every other byte stays. The

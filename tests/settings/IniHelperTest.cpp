@@ -144,6 +144,13 @@ TEST_F(Settings, FailedWritesAreReportedAndChangeNothing) {
     EXPECT_EQ(ReadFile(ConfigFile()), before);
 }
 
+TEST_F(Settings, LineBreakInATextIsRefusedWhileTheOtherTextsAreStored) {
+    const AddTaskResult result = AddTask("*.x", "/in\n[Task2]\nFileType=*", "/out");
+    EXPECT_EQ(result.status, AddTaskStatus::WriteFailed);
+    EXPECT_EQ(ReadFile(ConfigFile()), "[Task1]\nFileType=*.x\nTo=/out\n");
+    EXPECT_EQ(LoadTasks(), (std::vector<Task>{{"*.x", "", "/out"}}));
+}
+
 TEST_F(Settings, FolderNamedLikeTheSettingsFile) {
     std::filesystem::create_directory(ConfigFile());
     EXPECT_EQ(ReadInterval().minute, "10");
