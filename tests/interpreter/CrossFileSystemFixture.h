@@ -1,0 +1,54 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include "TemporaryFolder.h"
+
+namespace tavrel::testing {
+
+// A folder in memory (/dev/shm) and one on the disk of the temporary folder: two file
+// systems, so a move between them must copy. Tests skip where both are one.
+class CrossFileSystemFixture : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = "/dev/shm/tavrel-test-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            GTEST_SKIP() << "/dev/shm is not available here: no second file system to move to";
+        }
+        memory = pattern;
+        struct stat memoryStatus {};
+        struct stat diskStatus {};
+        if (stat(memory.c_str(), &memoryStatus) != 0 ||
+            stat(disk.path().c_str(), &diskStatus) != 0 ||
+            memoryStatus.st_dev == diskStatus.st_dev) {
+            GTEST_SKIP() << "/dev/shm and " << disk.path()
+                         << " are on the same file system: no move across file systems to test";
+        }
+    }
+
+    void TearDown() override {
+        std::error_code ignored;
+        if (!memory.empty()) {
+            std::filesystem::remove_all(memory, ignored);
+        }
+    }
+
+    static bool HasPartialFiles(const std::filesystem::path& folder) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            if (entry.path().filename().string().starts_with(".tavrel-partial-")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    TemporaryFolder disk;
+    std::filesystem::path memory;
+};
+
+}  // namespace tavrel::testing

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "ProgramFolder.h"
+
+extern char** environ;
+
+namespace tavrel::testing {
+
+struct InterpreterResult {
+    int exitCode = -1;
+    std::string output;  // what it wrote on both streams, in order
+};
+
+inline std::string InterpreterPath() {
+    return (ProgramFolder() / "tavrel-cmd").string();
+}
+
+// Starts the real tavrel-cmd with `parameters` as its one argument; `outputFd` takes
+// both of its streams.
+inline pid_t StartInterpreter(const std::string& parameters, int outputFd) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+    std::string program = InterpreterPath();
+    std::string argument = parameters;
+    char* argv[] = {program.data(), argument.data(), nullptr};
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) {
+        pid = -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+inline InterpreterResult RunInterpreter(const std::string& parameters) {
+    InterpreterResult result;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return result;
+    }
+    const pid_t pid = StartInterpreter(parameters, pipeFds[1]);
+    close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t length = 0;
+    while ((length = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        result.output.append(buffer, static_cast<std::size_t>(length));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    }
+    return result;
+}
+
+// The parameter string the move pass builds for one task.
+inline std::string MoveParameters(const std::string& sourceFolder, const std::string& fileType,
+                                  const std::string& targetFolder) {
+    return "cmd.exe /c Move \"" + sourceFolder + "/" + fileType + "\" \"" + targetFolder + "\"";
+}
+
+}  // namespace tavrel::testing
