@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "PathSeparator.h"
+#include "ShellHelper.h"
 #include "TemporaryFolder.h"
 
 namespace tavrel {
