@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "ProgramFolder.h"
+#include "ShellHelper.h"
+#include "TemporaryFolder.h"
+
+extern char** environ;
+
+namespace tavrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::CurrentDirectoryScope;
+using testing::TemporaryFolder;
+using testing::WriteFile;
+
+// Processes whose parent is this one, finished ones not yet reaped (zombies) included.
+int ChildProcessCount() {
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        std::ifstream statFile(entry.path() / "stat");
+        std::string status;
+        if (!std::getline(statFile, status)) {
+            continue;
+        }
+        // pid (name) state ppid ...: the name may hold blanks, so read after its ')'.
+        const std::size_t close = status.rfind(')');
+        char state = 0;
+        int parent = 0;
+        if (close != std::string::npos &&
+            std::sscanf(status.c_str() + close + 1, " %c %d", &state, &parent) == 2 &&
+            parent == getpid()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+bool WaitForNoChildren() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ChildProcessCount() > 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// The folder name would run a command in any shell; relative folders show that the
+// interpreter works in the program's current directory.
+TEST(ShellHelper, RunCommandStartsEveryMoveAndLeavesNoZombie) {
+    constexpr int Calls = 20;
+    TemporaryFolder temporary;
+    const std::string from = "from $(touch pwned) & `touch pwned`";
+    fs::create_directory(temporary / from);
+    fs::create_directory(temporary / "to");
+    for (int i = 0; i < Calls; ++i) {
+        WriteFile(temporary / from / ("clip " + std::to_string(i) + ".mp4"), "clip");
+    }
+    const CurrentDirectoryScope insideTemporary(temporary.path());
+
+    for (int i = 0; i < Calls; ++i) {
+        const std::string parameters =
+            "cmd.exe /c Move \"" + from + "/clip " + std::to_string(i) + ".MP4\" \"to\"";
+        EXPECT_TRUE(RunCommand(parameters, SW_SHOWNORMAL));
+    }
+
+    EXPECT_TRUE(WaitForNoChildren()) << ChildProcessCount() << " started processes remain";
+    for (int i = 0; i < Calls; ++i) {
+        EXPECT_TRUE(fs::exists(temporary / "to" / ("clip " + std::to_string(i) + ".mp4"))) << i;
+    }
+    EXPECT_FALSE(fs::exists(temporary / "pwned"));
+}
+
+// Runs this same test again from a copy of the test program in a folder where no
+// interpreter lies beside it.
+TEST(ShellHelper, RunCommandFailsWhenTheInterpreterIsMissing) {
+    if (!fs::exists(ProgramFolder() / "tavrel-cmd")) {
+        EXPECT_FALSE(RunCommand("cmd.exe /c Move \"a/*\" \"b\"", SW_SHOWNORMAL));
+        return;
+    }
+    TemporaryFolder lonely;
+    const fs::path copy = lonely / "tests";
+    fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
+    std::string program = copy.string();
+    std::string filter = "--gtest_filter=ShellHelper.RunCommandFailsWhenTheInterpreterIsMissing";
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+}  // namespace
+}  // namespace tavrel
