@@ -13,9 +13,21 @@ packages=(
     fonts-dejavu-core
 )
 
+# Further test suites (scripts/suites/NAME.sh) list the packages they need beside them,
+# in NAME.packages, one a line.
+suite_packages() {
+    local list
+    for list in "$root"/scripts/suites/*.packages; do
+        [ -e "$list" ] && grep -v '^#' "$list"
+    done
+    return 0
+}
+
 install_missing() {
     local missing=() package
+    mapfile -t -O "${#packages[@]}" packages < <(suite_packages)
     for package in "${packages[@]}"; do
+        [ -n "$package" ] || continue
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
             missing+=("$package")
     done
@@ -45,9 +57,17 @@ run)
     ;;
 test)
     install_missing
+    # The further suites (other compilers, sanitizers, fuzzing) run first, so that the
+    # output closes with the main suite's summary; any failure fails the whole run.
+    status=0
+    for suite in "$root"/scripts/suites/*.sh; do
+        [ -e "$suite" ] || continue
+        echo "== suite $(basename "$suite" .sh)"
+        bash "$suite" "$root" || status=1
+    done
     build_all
-    cd "$build"
-    exec ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+    (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) || status=1
+    exit "$status"
     ;;
 *)
     echo "usage: $0 run|test" >&2
