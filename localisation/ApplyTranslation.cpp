@@ -51,10 +51,9 @@ void TranslateComponent(QObject& component, const FormTexts& texts) {
         button->setToolTip(texts.Text(*button, "Hint", button->toolTip()));
     } else if (auto* label = qobject_cast<QLabel*>(&component)) {
         label->setText(texts.Text(*label, "Caption", label->text()));
-    } else if (auto* checkBox = qobject_cast<QCheckBox*>(&component)) {
-        checkBox->setText(texts.Text(*checkBox, "Caption", checkBox->text()));
-    } else if (auto* radioButton = qobject_cast<QRadioButton*>(&component)) {
-        radioButton->setText(texts.Text(*radioButton, "Caption", radioButton->text()));
+    } else if (qobject_cast<QCheckBox*>(&component) || qobject_cast<QRadioButton*>(&component)) {
+        auto& choice = static_cast<QAbstractButton&>(component);
+        choice.setText(texts.Text(choice, "Caption", choice.text()));
     } else if (auto* groupBox = qobject_cast<QGroupBox*>(&component)) {
         groupBox->setTitle(texts.Text(*groupBox, "Caption", groupBox->title()));
     } else if (auto* menu = qobject_cast<QMenu*>(&component)) {
