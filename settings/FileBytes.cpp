@@ -1,6 +1,7 @@
 #include "FileBytes.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,11 +49,19 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-std::string TemporaryName(const std::filesystem::path& file) {
+// While the folder lock is held the temporary file has one fixed name, so a file left by
+// a writer that was killed is found and replaced by the next save. Without the lock (a
+// folder that cannot be opened for it) a unique name keeps two writers apart.
+std::filesystem::path TemporaryFile(const std::filesystem::path& target, bool locked) {
+    const std::string base = "." + target.filename().string() + ".tavrel-save";
+    if (locked) {
+        return target.parent_path() / base;
+    }
     static std::atomic<unsigned> counter{0};
     static thread_local std::mt19937 random{std::random_device{}()};
-    return "." + file.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-           std::to_string(counter++) + "-" + std::to_string(random() % 1000000);
+    return target.parent_path() /
+           (base + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
+            std::to_string(random() % 1000000));
 }
 
 // The folder's entry for the new name reaches the disk too; without it a crash right
@@ -94,24 +103,48 @@ FileContent ReadFileBytes(const std::filesystem::path& file) {
     }
 }
 
-bool ReplaceFileAtomically(const std::filesystem::path& file, const std::string& bytes) {
+bool RewriteFile(const std::filesystem::path& file,
+                 const std::function<std::optional<std::string>(FileContent)>& rewrite) {
     std::error_code error;
-    std::filesystem::path target = file;
-    if (std::filesystem::is_symlink(file, error)) {
-        target = std::filesystem::weakly_canonical(file, error);
-        if (error) {
+    std::filesystem::path target = std::filesystem::absolute(file, error);
+    // Links are followed by hand, since a link to a file yet to be made must work too.
+    struct stat link {};
+    for (int hops = 0; !error && ::lstat(target.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+         ++hops) {
+        if (hops == 40) {
             return false;
         }
+        target = target.parent_path() / std::filesystem::read_symlink(target, error);
+    }
+    if (error) {
+        return false;
+    }
+    const std::filesystem::path folder = target.parent_path();
+
+    Descriptor lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const bool locked = lock.get() >= 0 && ::flock(lock.get(), LOCK_EX) == 0;
+
+    FileContent content = ReadFileBytes(target);
+    if (content.status == FileReadStatus::Failed) {
+        return false;
     }
     struct stat existing {};
-    const bool exists = ::stat(target.c_str(), &existing) == 0;
-    if (exists && (!S_ISREG(existing.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
+    const bool exists =
+        content.status == FileReadStatus::Read && ::stat(target.c_str(), &existing) == 0;
+    if (exists && ::access(target.c_str(), W_OK) != 0) {
+        return false;
+    }
+    const std::optional<std::string> bytes = rewrite(std::move(content));
+    if (!bytes) {
         return false;
     }
 
-    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
-    const std::filesystem::path temporary = folder / TemporaryName(target);
-    Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    const std::filesystem::path temporary = TemporaryFile(target, locked);
+    if (locked) {
+        ::unlink(temporary.c_str());
+    }
+    Descriptor fd(
+        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (fd.get() < 0) {
         return false;
     }
@@ -124,7 +157,7 @@ bool ReplaceFileAtomically(const std::filesystem::path& file, const std::string&
             ok = ::fchown(fd.get(), existing.st_uid, existing.st_gid) == 0;
         }
     }
-    ok = ok && WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+    ok = ok && WriteAll(fd.get(), *bytes) && ::fsync(fd.get()) == 0;
     ok = fd.Close() && ok;
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {

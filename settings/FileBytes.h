@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace tavrel {
@@ -16,11 +18,17 @@ struct FileContent {
 // folder of that name, no permission, an I/O error).
 FileContent ReadFileBytes(const std::filesystem::path& file);
 
-// Replaces `file` with `bytes` so that a crash, a full disk or a killed process leaves
-// either the old file or the new one: the bytes go to a temporary file in the same
-// folder, reach the disk, and are renamed over the old file, whose permissions they take.
-// A link is followed, so the file it points to is replaced and the link stays. A file
-// that is not writable is refused. Nothing is left behind on failure.
-bool ReplaceFileAtomically(const std::filesystem::path& file, const std::string& bytes);
+// Reads `file`, hands its content to `rewrite` and replaces the file with what that
+// returns (nothing: leave the file alone and report failure).
+//
+// The replacement is atomic, so a crash, a full disk or a killed process leaves either
+// the old file or the new one: the bytes go to a temporary file in the same folder, reach
+// the disk, and are renamed over the old file, whose permissions they take. A link is
+// followed, so the file it points to is replaced and the link stays. A file that is not
+// writable is refused. Copies of the program saving into the same folder take turns
+// (an advisory lock on the folder), so neither loses the other's change, and a temporary
+// file left by a copy that was killed is removed by the next save.
+bool RewriteFile(const std::filesystem::path& file,
+                 const std::function<std::optional<std::string>(FileContent)>& rewrite);
 
 }  // namespace tavrel

@@ -276,33 +276,32 @@ std::optional<std::string> ReadProfileValue(const std::filesystem::path& file,
 }
 
 bool WriteProfileValues(const std::filesystem::path& file, std::span<const ProfileEdit> edits) {
-    FileContent content = ReadFileBytes(file);
-    if (content.status == FileReadStatus::Failed) {
-        return false;
-    }
-    ProfileDocument document = content.status == FileReadStatus::Missing
-                                   ? ProfileDocument(std::string(), TextEncoding::Utf8)
-                                   : ProfileDocument::FromBytes(std::move(content.bytes));
     std::size_t made = 0;
-    for (const ProfileEdit& edit : edits) {
-        if (!Acceptable(edit)) {
-            continue;
-        }
-        if (!Holds(document, edit)) {
-            document = document.AsUtf8();
-            if (!Holds(document, edit)) {
-                continue;  // not even UTF-8
+    const bool saved = RewriteFile(file, [&](FileContent content) -> std::optional<std::string> {
+        ProfileDocument document = content.status == FileReadStatus::Missing
+                                       ? ProfileDocument(std::string(), TextEncoding::Utf8)
+                                       : ProfileDocument::FromBytes(std::move(content.bytes));
+        for (const ProfileEdit& edit : edits) {
+            if (!Acceptable(edit)) {
+                continue;
             }
+            if (!Holds(document, edit)) {
+                document = document.AsUtf8();
+                if (!Holds(document, edit)) {
+                    continue;  // not even UTF-8
+                }
+            }
+            ++made;
+            document = ProfileDocument(Edited(document, edit.section, edit.key,
+                                              *EncodeText(edit.value, document.encoding())),
+                                       document.encoding());
         }
-        ++made;
-        document = ProfileDocument(
-            Edited(document, edit.section, edit.key, *EncodeText(edit.value, document.encoding())),
-            document.encoding());
-    }
-    if (made == 0) {
-        return edits.empty();
-    }
-    return ReplaceFileAtomically(file, document.bytes()) && made == edits.size();
+        if (made == 0) {
+            return std::nullopt;
+        }
+        return document.bytes();
+    });
+    return saved && made == edits.size();
 }
 
 bool WriteProfileValue(const std::filesystem::path& file, const std::string& section,

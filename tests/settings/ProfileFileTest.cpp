@@ -231,5 +231,22 @@ TEST(ProfileWriteSafety, KeepsPermissionsAndLinksAndLeavesNoTemporaryFile) {
               2);
 }
 
+TEST(ProfileWriteSafety, TemporaryFileOfAKilledWriterIsReplacedByTheNextSave) {
+    TemporaryFolder folder;
+    WriteFile(folder / "p.ini", "[S]\nk=old\n");
+    WriteFile(folder / ".p.ini.tavrel-save", "[S]\nk=half");
+    ASSERT_TRUE(WriteProfileValue(folder / "p.ini", "S", "k", "new"));
+    EXPECT_EQ(ReadFile(folder / "p.ini"), "[S]\nk=new\n");
+    EXPECT_FALSE(std::filesystem::exists(folder / ".p.ini.tavrel-save"));
+}
+
+TEST(ProfileWriteSafety, DanglingLinkIsFollowed) {
+    TemporaryFolder folder;
+    std::filesystem::create_symlink("target.ini", folder / "link.ini");
+    ASSERT_TRUE(WriteProfileValue(folder / "link.ini", "S", "k", "v"));
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "link.ini"));
+    EXPECT_EQ(ReadFile(folder / "target.ini"), "[S]\nk=v\n");
+}
+
 }  // namespace
 }  // namespace tavrel
