@@ -1,7 +1,10 @@
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
-#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -17,45 +20,97 @@ namespace tavrel {
 namespace {
 
 constexpr const char* InterpreterName = "tavrel-cmd";
+// How long a finished child may stay a zombie before it is collected.
+constexpr auto ReapInterval = std::chrono::milliseconds(100);
 
-// Children whose waiting thread could not be started; each later start collects those
-// that have finished, so they never pile up as zombies.
-std::mutex unwatchedMutex;
-std::vector<pid_t> unwatched;
-
-void CollectFinishedUnwatched() {
-    const std::scoped_lock lock(unwatchedMutex);
-    std::erase_if(unwatched, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
-}
-
-// Waits for exactly this child on a thread of its own: the caller never blocks, the
-// child never lingers as a zombie, and children started by other code (QProcess) are
-// left to their owners.
-void ReapWhenFinished(pid_t pid) {
-    try {
-        std::thread([pid] {
-            while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        const std::scoped_lock lock(unwatchedMutex);
-        unwatched.push_back(pid);
-    }
-}
+struct Start {
+    std::string program;
+    bool searchPath;
+    std::string argument;
+};
 
 // Starts `program` with `argument` as its one argument, never through a shell.
-bool Spawn(std::string program, bool searchPath, std::string argument) {
-    CollectFinishedUnwatched();
-    char* argv[] = {program.data(), argument.data(), nullptr};
+pid_t Spawn(Start start) {
+    char* argv[] = {start.program.data(), start.argument.data(), nullptr};
     pid_t pid = 0;
-    const int error = searchPath ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ)
-                                 : posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ);
-    if (error != 0) {
-        return false;
-    }
-    ReapWhenFinished(pid);
-    return true;
+    const int error = start.searchPath
+                          ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ)
+                          : posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ);
+    return error == 0 ? pid : -1;
 }
+
+// Loading a new process takes milliseconds on a busy machine, and the countdown must
+// not wait for it: one thread of ours starts the queued programs and collects them when
+// they finish. It waits only for the children it started, so those of other code
+// (QProcess) are left to their owners.
+class Launcher {
+  public:
+    // Never destroyed: its thread may still wait on it while the program exits.
+    static Launcher& Instance() {
+        static Launcher* const launcher = new Launcher;
+        return *launcher;
+    }
+
+    void Enqueue(Start start) {
+        {
+            const std::scoped_lock lock(mutex_);
+            if (!threadRunning_) {
+                // Without a thread of its own, start here and collect on later calls.
+                CollectFinished();
+                const pid_t pid = Spawn(std::move(start));
+                if (pid > 0) {
+                    children_.push_back(pid);
+                }
+                return;
+            }
+            queue_.push_back(std::move(start));
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    Launcher() {
+        try {
+            std::thread([this] { Run(); }).detach();
+            threadRunning_ = true;
+        } catch (const std::system_error&) {
+            threadRunning_ = false;
+        }
+    }
+
+    void Run() {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            if (children_.empty()) {
+                wake_.wait(lock, [this] { return !queue_.empty(); });
+            } else {
+                wake_.wait_for(lock, ReapInterval, [this] { return !queue_.empty(); });
+            }
+            std::deque<Start> starts = std::move(queue_);
+            queue_.clear();
+            lock.unlock();
+            std::vector<pid_t> started;
+            for (Start& start : starts) {
+                if (const pid_t pid = Spawn(std::move(start)); pid > 0) {
+                    started.push_back(pid);
+                }
+            }
+            lock.lock();
+            children_.insert(children_.end(), started.begin(), started.end());
+            CollectFinished();
+        }
+    }
+
+    void CollectFinished() {
+        std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Start> queue_;
+    std::vector<pid_t> children_;
+    bool threadRunning_ = false;
+};
 
 }  // namespace
 
@@ -65,11 +120,16 @@ bool RunCommand(const std::string& parameters, int /*showMode*/) {
     if (folder.empty()) {
         return false;
     }
-    return Spawn((folder / InterpreterName).string(), false, parameters);
+    std::string interpreter = (folder / InterpreterName).string();
+    if (access(interpreter.c_str(), X_OK) != 0) {
+        return false;
+    }
+    Launcher::Instance().Enqueue({std::move(interpreter), false, parameters});
+    return true;
 }
 
 void OpenDocument(const std::string& target) {
-    Spawn("xdg-open", true, target);
+    Launcher::Instance().Enqueue({"xdg-open", true, target});
 }
 
 }  // namespace tavrel

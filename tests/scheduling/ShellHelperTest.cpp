@@ -45,9 +45,10 @@ int ChildProcessCount() {
     return count;
 }
 
-bool WaitForNoChildren() {
+template <typename Condition>
+bool WaitUntil(Condition condition) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (ChildProcessCount() > 0) {
+    while (!condition()) {
         if (std::chrono::steady_clock::now() > deadline) {
             return false;
         }
@@ -75,7 +76,13 @@ TEST(ShellHelper, RunCommandStartsEveryMoveAndLeavesNoZombie) {
         EXPECT_TRUE(RunCommand(parameters, SW_SHOWNORMAL));
     }
 
-    EXPECT_TRUE(WaitForNoChildren()) << ChildProcessCount() << " started processes remain";
+    const auto moved = [&] {
+        return std::distance(fs::directory_iterator(temporary / "to"), fs::directory_iterator()) ==
+               Calls;
+    };
+    EXPECT_TRUE(WaitUntil(moved));
+    EXPECT_TRUE(WaitUntil([] { return ChildProcessCount() == 0; }))
+        << ChildProcessCount() << " started processes remain";
     for (int i = 0; i < Calls; ++i) {
         EXPECT_TRUE(fs::exists(temporary / "to" / ("clip " + std::to_string(i) + ".mp4"))) << i;
     }
