@@ -1,0 +1,177 @@
+#include "AddTaskFrm.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "DialogTesting.h"
+#include "IniHelper.h"
+#include "ReadOnlyFolder.h"
+#include "TaskTable.h"
+
+namespace tavrel {
+namespace {
+
+using testing::ExpectStampedMessage;
+
+std::string Slots(int first, int last) {
+    std::string content;
+    for (int slot = first; slot <= last; ++slot) {
+        content += "[Task" + std::to_string(slot) + "]\nFileType=*.t" + std::to_string(slot) +
+                   "\nFrom=/in\nTo=/out\n";
+    }
+    return content;
+}
+
+// The dialog as the program shows it, with the user's answers to the folder browser.
+class AddTaskDialog : public testing::DialogTest {
+  protected:
+    AddTaskDialog() { dialog_.show(); }
+
+    void Fill(const std::string& fileType, const std::string& from, const std::string& to) {
+        fileType_->setEditText(QString::fromStdString(fileType));
+        from_->setText(QString::fromStdString(from));
+        to_->setText(QString::fromStdString(to));
+    }
+    void ExpectAddSays(const std::string& rest) { ExpectStampedMessage(*add_, *message_, rest); }
+    void ExpectCleanSays(const std::string& rest) {
+        ExpectStampedMessage(*clean_, *message_, rest);
+    }
+
+    // No language file goes by this name, so every message takes its built-in text.
+    std::string language_ = "NoSuchLanguage";
+    std::optional<QString> browserAnswer_;
+    std::vector<QString> browserTitles_;
+    TFrmAddTask dialog_{[this] { return language_; },
+                        [this](QWidget*, const QString& title) {
+                            browserTitles_.push_back(title);
+                            return browserAnswer_;
+                        }};
+    QComboBox* fileType_ = dialog_.findChild<QComboBox*>("cbFileType");
+    QLineEdit* from_ = dialog_.findChild<QLineEdit*>("edFrom");
+    QLineEdit* to_ = dialog_.findChild<QLineEdit*>("edTo");
+    QPushButton* add_ = dialog_.findChild<QPushButton*>("btnAddTask");
+    QPushButton* clean_ = dialog_.findChild<QPushButton*>("btnClean");
+    QLabel* message_ = dialog_.findChild<QLabel*>("lblMsg");
+};
+
+TEST_F(AddTaskDialog, OffersTheCommonFileTypesAndTakesTypedOnes) {
+    ASSERT_EQ(fileType_->count(), 13);
+    EXPECT_EQ(fileType_->currentText(), "*.*");
+    EXPECT_EQ(fileType_->itemText(12), "*.ZIP");
+    fileType_->setFocus();
+    fileType_->lineEdit()->clear();
+    QTest::keyClicks(fileType_, "clip.mov");
+    QTest::keyClick(fileType_, Qt::Key_Return);
+    EXPECT_EQ(fileType_->currentText(), "clip.mov");
+    EXPECT_EQ(fileType_->count(), 13) << "a typed pattern must not join the list";
+    EXPECT_EQ(dialog_.size(), QSize(374, 225));
+    EXPECT_EQ(dialog_.minimumSize(), dialog_.maximumSize());
+}
+
+TEST_F(AddTaskDialog, AnEmptyBoxIsNamedAndNothingIsStored) {
+    struct Case {
+        std::string fileType, from, to, rest;
+    };
+    const Case cases[] = {
+        {"", "", "", " Please input file type or file name!"},
+        {"", "/in", "/out", " Please input file type or file name!"},
+        {"*.MP4", "", "/out", " Please select the source directory!"},
+        {"*.MP4", "/in", "", " Please select a target directory!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rest);
+        Fill(c.fileType, c.from, c.to);
+        ExpectAddSays(c.rest);
+    }
+    EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+}
+
+TEST_F(AddTaskDialog, StoresInTheFirstFreeSlotAndKeepsTheInputs) {
+    WriteConfig(Slots(1, 2));
+    Fill("*.MP4", "/media/in", "/media/out");
+    ExpectAddSays("  Task 3   Save successfully!");
+    ExpectAddSays("  Task 4   Save successfully!");
+    const std::vector<Task> tasks = LoadTasks();
+    ASSERT_EQ(tasks.size(), 4u);
+    for (const Task& stored : {tasks[2], tasks[3]}) {
+        EXPECT_EQ(stored.fileType, "*.MP4");
+        EXPECT_EQ(stored.from, "/media/in");
+        EXPECT_EQ(stored.to, "/media/out");
+    }
+}
+
+TEST_F(AddTaskDialog, TwentyTasksTakeEverySlot) {
+    WriteConfig(Slots(1, MaxTaskSlots));
+    const std::string before = testing::ReadFile(ConfigFile());
+    Fill("*.MP4", "/in", "/out");
+    ExpectAddSays(" Most can only add 20 tasks!");
+    EXPECT_EQ(testing::ReadFile(ConfigFile()), before);
+}
+
+TEST_F(AddTaskDialog, SpeaksTheLanguageItWasShownIn) {
+    testing::ScopedLanguageFile okLanguage(
+        "[Messages]\nSaveResult=OK\nCleanResult=Leer\n[Translations]\nbtnClean.Caption=Leeren\n");
+    dialog_.hide();
+    language_ = okLanguage.name();
+    dialog_.show();
+    EXPECT_EQ(clean_->text(), "Leeren");
+    language_ = "NoSuchLanguage";
+    Fill("*.MP4", "/in", "/out");
+    ExpectAddSays("  Task 1  OK");
+    ExpectCleanSays(" Leer");
+    dialog_.hide();
+    dialog_.show();
+    ExpectCleanSays(" Clean All Task successfully!");
+}
+
+TEST_F(AddTaskDialog, CleaningLeavesTheMainWindowsTableUntilRefresh) {
+    WriteConfig(Slots(1, 2));
+    TaskTable table([](const std::string&, int) { return true; });
+    table.Load();
+    ExpectCleanSays(" Clean All Task successfully!");
+    EXPECT_TRUE(LoadTasks().empty());
+    EXPECT_EQ(table.Tasks().size(), 2u);
+    table.Refresh();
+    EXPECT_TRUE(table.Tasks().empty());
+}
+
+TEST_F(AddTaskDialog, AClickOnAFolderBoxOpensTheBrowserAndCancelKeepsTheText) {
+    struct Case {
+        QLineEdit* box;
+        QString title;
+    };
+    for (const Case& c : {Case{from_, "选择源文件目录"}, Case{to_, "选择目标目录"}}) {
+        browserTitles_.clear();
+        browserAnswer_ = "/media/disk";
+        QTest::mouseClick(c.box, Qt::LeftButton);
+        EXPECT_EQ(c.box->text(), "/media/disk");
+        browserAnswer_ = std::nullopt;
+        QTest::mouseClick(c.box, Qt::LeftButton);
+        EXPECT_EQ(c.box->text(), "/media/disk");
+        EXPECT_EQ(browserTitles_, std::vector<QString>(2, c.title));
+    }
+}
+
+TEST_F(AddTaskDialog, FolderBoxesTakeTypedText) {
+    from_->setFocus();
+    QTest::keyClicks(from_, "/srv/in");
+    EXPECT_EQ(from_->text(), "/srv/in");
+    EXPECT_TRUE(browserTitles_.empty());
+}
+
+TEST_F(AddTaskDialog, AnUnwritableSettingsFileIsReportedNotPraised) {
+    testing::ReadOnlyFolder readOnly(folder_.path());
+    if (!readOnly.active()) {
+        GTEST_SKIP() << "this system cannot make a folder read-only";
+    }
+    Fill("*.MP4", "/in", "/out");
+    ExpectAddSays(" Could not write the settings file!");
+    ExpectCleanSays(" Could not write the settings file!");
+}
+
+}  // namespace
+}  // namespace tavrel

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "IniHelper.h"
+#include "ProgramFolder.h"
+#include "TemporaryFolder.h"
+#include "TimeStamp.h"
+
+namespace tavrel::testing {
+
+// Every dialog test runs in a fresh current directory, where the settings file lives.
+class DialogTest : public ::testing::Test {
+  protected:
+    std::filesystem::path ConfigFile() const { return folder_ / ConfigFileName; }
+    void WriteConfig(const std::string& content) const { WriteFile(ConfigFile(), content); }
+
+    TemporaryFolder folder_;
+    CurrentDirectoryScope inFolder_{folder_.path()};
+};
+
+// A language file beside the program for the life of the object. Language files are only
+// ever looked up there, so the test's own file goes there under a name no shipped
+// language uses.
+class ScopedLanguageFile {
+  public:
+    explicit ScopedLanguageFile(const std::string& content)
+        : name_("DialogTest" + std::to_string(::getpid())),
+          file_(ProgramFolder() / (name_ + ".ini")) {
+        WriteFile(file_, content);
+    }
+    ScopedLanguageFile(const ScopedLanguageFile&) = delete;
+    ScopedLanguageFile& operator=(const ScopedLanguageFile&) = delete;
+    ~ScopedLanguageFile() {
+        std::error_code ignored;
+        std::filesystem::remove(file_, ignored);
+    }
+
+    const std::string& name() const { return name_; }
+
+  private:
+    std::string name_;
+    std::filesystem::path file_;
+};
+
+// Clicks `button` and expects `label` to show a time stamp taken during the click, then
+// `rest`.
+inline void ExpectStampedMessage(QPushButton& button, const QLabel& label,
+                                 const std::string& rest) {
+    const std::string before = TimeStamp();
+    QTest::mouseClick(&button, Qt::LeftButton);
+    const std::string after = TimeStamp();
+    const std::string shown = label.text().toStdString();
+    EXPECT_TRUE(shown == before + rest || shown == after + rest)
+        << "shown: \"" << shown << "\"\nexpected: \"" << before << rest << '"';
+}
+
+}  // namespace tavrel::testing

@@ -1,0 +1,125 @@
+#include "AddTaskFrm.h"
+
+#include <QMouseEvent>
+#include <QShowEvent>
+
+#include <optional>
+
+#include "FitLabels.h"
+#include "FormStyle.h"
+#include "IniHelper.h"
+#include "LangHelper.h"
+#include "StampedMessage.h"
+#include "ui_AddTaskFrm.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr MessageText EmptyFileMessage{"EmptyFile", "Please input file type or file name!"};
+constexpr MessageText EmptyFromMessage{"EmptyFrom", "Please select the source directory!"};
+constexpr MessageText EmptyToMessage{"EmptyTo", "Please select a target directory!"};
+constexpr MessageText SaveResultMessage{"SaveResult", " Save successfully!"};
+constexpr MessageText AddTaskTipMessage{"AddTaskTip", "Most can only add 20 tasks!"};
+constexpr MessageText CleanResultMessage{"CleanResult", "Clean All Task successfully!"};
+
+bool IsLeftClick(const QEvent& event) {
+    return event.type() == QEvent::MouseButtonRelease &&
+           static_cast<const QMouseEvent&>(event).button() == Qt::LeftButton;
+}
+
+}  // namespace
+
+TFrmAddTask::TFrmAddTask(std::function<std::string()> currentLanguage, FolderBrowser browse,
+                         QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::FrmAddTask>()),
+      currentLanguage_(std::move(currentLanguage)),
+      browse_(std::move(browse)) {
+    ui_->setupUi(this);
+    ApplyFormStyle(*this);
+    FitLabelsToText(*this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint);
+    setFixedSize(size());
+    // An edit box has no click of its own; watching the mouse keeps typing as it is.
+    ui_->edFrom->installEventFilter(this);
+    ui_->edTo->installEventFilter(this);
+    connect(ui_->btnAddTask, &QPushButton::clicked, this, &TFrmAddTask::btnAddTaskClick);
+    connect(ui_->btnClean, &QPushButton::clicked, this, &TFrmAddTask::btnCleanClick);
+}
+
+TFrmAddTask::~TFrmAddTask() = default;
+
+void TFrmAddTask::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    // A spontaneous show is the window coming back from the task bar, not being opened.
+    if (!event->spontaneous()) {
+        FormShow();
+    }
+}
+
+bool TFrmAddTask::eventFilter(QObject* watched, QEvent* event) {
+    if (IsLeftClick(*event)) {
+        if (watched == ui_->edFrom) {
+            edFromClick();
+        } else if (watched == ui_->edTo) {
+            edToClick();
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFrmAddTask::FormShow() {
+    ShownLanguage = currentLanguage_();
+    ApplyTranslation(*this, ShownLanguage);
+    FitLabelsToText(*this);
+}
+
+void TFrmAddTask::edFromClick() {
+    if (const std::optional<QString> folder = browse_(this, QStringLiteral("选择源文件目录"))) {
+        ui_->edFrom->setText(*folder);
+    }
+}
+
+void TFrmAddTask::edToClick() {
+    if (const std::optional<QString> folder = browse_(this, QStringLiteral("选择目标目录"))) {
+        ui_->edTo->setText(*folder);
+    }
+}
+
+void TFrmAddTask::btnAddTaskClick() {
+    const std::string fileType = ui_->cbFileType->currentText().toStdString();
+    const std::string from = ui_->edFrom->text().toStdString();
+    const std::string to = ui_->edTo->text().toStdString();
+    QString message;
+    if (fileType.empty()) {
+        message = StampedMessage(" ", ShownLanguage, EmptyFileMessage);
+    } else if (from.empty()) {
+        message = StampedMessage(" ", ShownLanguage, EmptyFromMessage);
+    } else if (to.empty()) {
+        message = StampedMessage(" ", ShownLanguage, EmptyToMessage);
+    } else {
+        const AddTaskResult result = AddTask(fileType, from, to);
+        switch (result.status) {
+            case AddTaskStatus::Stored:
+                message = StampedMessage("  Task " + std::to_string(result.slot) + "  ",
+                                         ShownLanguage, SaveResultMessage);
+                break;
+            case AddTaskStatus::AllSlotsTaken:
+                message = StampedMessage(" ", ShownLanguage, AddTaskTipMessage);
+                break;
+            case AddTaskStatus::WriteFailed:
+                message = StampedMessage(" ", ShownLanguage, SaveFailedMessage);
+                break;
+        }
+    }
+    ShowMessage(*ui_->lblMsg, message);
+}
+
+void TFrmAddTask::btnCleanClick() {
+    const MessageText result = ClearAllTasks() ? CleanResultMessage : SaveFailedMessage;
+    ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, result));
+}
+
+}  // namespace tavrel

@@ -1,0 +1,20 @@
+#include "StampedMessage.h"
+
+#include <QLabel>
+
+#include "LangHelper.h"
+#include "TimeStamp.h"
+
+namespace tavrel {
+
+QString StampedMessage(const std::string& lead, const std::string& language, MessageText message) {
+    return QString::fromStdString(TimeStamp() + lead +
+                                  GetMessageText(language, message.key, message.fallback));
+}
+
+void ShowMessage(QLabel& label, const QString& text) {
+    label.setText(text);
+    label.adjustSize();
+}
+
+}  // namespace tavrel

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+class QLabel;
+
+namespace tavrel {
+
+// A message of a dialog: its key in a language file and the text shown without one.
+struct MessageText {
+    const char* key;
+    const char* fallback;
+};
+
+// Told by both dialogs when the settings file could not be written.
+inline constexpr MessageText SaveFailedMessage{"SaveFailed", "Could not write the settings file!"};
+
+// The current time stamp, then `lead`, then `message` as `language` words it.
+QString StampedMessage(const std::string& lead, const std::string& language, MessageText message);
+
+// Puts `text` into a dialog's message label, which grows to hold it.
+void ShowMessage(QLabel& label, const QString& text);
+
+}  // namespace tavrel
