@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "DialogFrame.h"
 #include "FitLabels.h"
 #include "FormStyle.h"
 #include "IniHelper.h"
@@ -39,9 +40,7 @@ TFrmAddTask::TFrmAddTask(std::function<std::string()> currentLanguage, FolderBro
     ui_->setupUi(this);
     ApplyFormStyle(*this);
     FitLabelsToText(*this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    FixDialogFrame(*this);
     // An edit box has no click of its own; watching the mouse keeps typing as it is.
     ui_->edFrom->installEventFilter(this);
     ui_->edTo->installEventFilter(this);

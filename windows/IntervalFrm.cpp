@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 
+#include "DialogFrame.h"
 #include "FitLabels.h"
 #include "FormStyle.h"
 #include "IniHelper.h"
@@ -46,9 +47,7 @@ TFrmInterval::TFrmInterval(std::function<std::string()> currentLanguage, ErrorDi
     ui_->setupUi(this);
     ApplyFormStyle(*this);
     FitLabelsToText(*this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
-    setFixedSize(size());
+    FixDialogFrame(*this);
     connect(ui_->btnSave, &QPushButton::clicked, this, &TFrmInterval::btnSaveClick);
     FormCreate();
 }
