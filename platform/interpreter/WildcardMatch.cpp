@@ -14,12 +14,13 @@ bool MatchFolded(std::u32string_view pattern, std::u32string_view name) {
     std::size_t starPattern = std::u32string_view::npos;
     std::size_t starName = 0;
     while (n < name.size()) {
-        if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
-            ++p;
-            ++n;
-        } else if (p < pattern.size() && pattern[p] == U'*') {
+        // A `*` is tried as a wildcard first: names may hold a `*` themselves.
+        if (p < pattern.size() && pattern[p] == U'*') {
             starPattern = p++;
             starName = n;
+        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+            ++p;
+            ++n;
         } else if (starPattern != std::u32string_view::npos) {
             p = starPattern + 1;
             n = ++starName;

@@ -46,6 +46,9 @@ TEST(WildcardPattern, MatchesNamesAsWindowsDoes) {
         {"\xff.bin", "\xff.bin", true},
         {"\xff.bin", "\xfe.bin", false},
         {"*a*a*a*a*a*a*a*b", std::string(200, 'a'), false},
+        // Linux names may hold a `*`; a `*` in the pattern is still a wildcard there.
+        {"a*", "a*b", true},
+        {"*.txt", "*x*.txt", true},
     };
     for (const MatchCase& c : cases) {
         SCOPED_TRACE(std::string(c.pattern) + " against " + c.name);
