@@ -1,0 +1,38 @@
+#include "PictureBox.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tavrel {
+
+PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
+    // The picture opens a page, so the pointer says it can be clicked.
+    setCursor(Qt::PointingHandCursor);
+}
+
+void PictureBox::setPixmap(const QPixmap& pixmap) {
+    pixmap_ = pixmap;
+    update();
+}
+
+void PictureBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, pixmap_);
+}
+
+void PictureBox::mousePressEvent(QMouseEvent* event) {
+    pressed_ = event->button() == Qt::LeftButton;
+}
+
+// A click is a press and a release of the left button over the picture, as for a button:
+// a press dragged off the picture before release opens nothing.
+void PictureBox::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = pressed_ && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    pressed_ = false;
+    if (click) {
+        emit clicked();
+    }
+}
+
+}  // namespace tavrel
