@@ -1,0 +1,84 @@
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "TemporaryFolder.h"
+
+namespace tavrel {
+namespace {
+
+namespace fs = std::filesystem;
+using Snapshot = std::map<std::string, std::string>;  // file under the root: content
+
+// Every file under `root` with its content, so that any change shows up in a comparison.
+Snapshot TakeSnapshot(const fs::path& root) {
+    Snapshot files;
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        if (entry.is_regular_file()) {
+            files[fs::relative(entry.path(), root).generic_string()] =
+                testing::ReadFile(entry.path());
+        }
+    }
+    return files;
+}
+
+// The built program, started in a folder of its own with two tasks over real folders and
+// an interval of two seconds, moves exactly the files its tasks name and nothing else.
+TEST(EndToEnd, TheProgramMovesTheMatchingFilesWhenTheCountdownRunsOut) {
+    testing::TemporaryFolder root;
+    const fs::path videos = root / "My Videos", archive = root / "Archive & Old";
+    const fs::path inbox = root / "inbox", outbox = root / "outbox";
+    for (const fs::path& folder : {videos, archive, inbox, outbox}) {
+        fs::create_directory(folder);
+    }
+    Snapshot before = {
+        {"My Videos/holiday.MP4", "holiday"}, {"My Videos/clip one.mp4", "clip"},
+        {"My Videos/notes.txt", "notes"},     {"My Videos/holiday.MP4.part", "part"},
+        {"Archive & Old/old.MP4", "old"},     {"inbox/report.txt", "report"},
+        {"inbox/report.txt.bak", "backup"},   {"inbox/other.txt", "other"},
+    };
+    for (const auto& [file, content] : before) {
+        testing::WriteFile(root / file, content);
+    }
+    testing::WriteFile(root / "Config.ini",
+                       "[Interval]\nHour=00\nMinute=00\nSecond=02\n"
+                       "[Task1]\nFileType=*.MP4\nFrom=" +
+                           videos.string() + "\nTo=" + archive.string() +
+                           "\n[Task3]\nFileType=report.txt\nFrom=" + inbox.string() +
+                           "\nTo=" + outbox.string() + "\n");
+    Snapshot expected = before;
+    for (const auto& [from, to] : std::map<std::string, std::string>{
+             {"My Videos/holiday.MP4", "Archive & Old/holiday.MP4"},
+             {"My Videos/clip one.mp4", "Archive & Old/clip one.mp4"},
+             {"inbox/report.txt", "outbox/report.txt"}}) {
+        expected[to] = expected[from];
+        expected.erase(from);
+    }
+    expected["Config.ini"] = testing::ReadFile(root / "Config.ini");
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(QString::fromStdString(root.path().string()));
+    program.start(TAVREL_PROGRAM);
+    ASSERT_TRUE(program.waitForStarted());
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (TakeSnapshot(root.path()) != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(program.state(), QProcess::Running) << "the program must still be running";
+    program.terminate();
+    program.waitForFinished();
+    EXPECT_EQ(TakeSnapshot(root.path()), expected);
+}
+
+}  // namespace
+}  // namespace tavrel

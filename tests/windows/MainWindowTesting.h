@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QApplication>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MainFrm.h"
+#include "TemporaryFolder.h"
+
+namespace tavrel::testing {
+
+// The main window over a settings file of the test's own, with moves and opened documents
+// recorded instead of started.
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void WriteConfig(const std::string& content) const {
+        WriteFile(folder_ / "Config.ini", content);
+    }
+    // Creates and shows the window, as start-up does once the settings are in place.
+    TFrmMain& ShowWindow() {
+        window_ = std::make_unique<TFrmMain>(
+            [this](const std::string& parameters, int showMode) {
+                moves_.push_back(parameters);
+                showModes_.push_back(showMode);
+                return true;
+            },
+            [this](const std::string& target) { opened_.push_back(target); });
+        window_->show();
+        QApplication::processEvents();
+        return *window_;
+    }
+    template <typename Control>
+    Control& Find(const char* name) const {
+        auto* control = window_->findChild<Control*>(name);
+        EXPECT_NE(control, nullptr) << name;
+        return *control;
+    }
+    QTableWidget& Grid() const { return Find<QTableWidget>("sgTask"); }
+    // The grid's rows as text, as a user reads them.
+    std::vector<std::vector<std::string>> GridRows() const {
+        std::vector<std::vector<std::string>> rows;
+        for (int row = 0; row < Grid().rowCount(); ++row) {
+            std::vector<std::string> cells;
+            for (int column = 0; column < Grid().columnCount(); ++column) {
+                const QTableWidgetItem* cell = Grid().item(row, column);
+                cells.push_back(cell == nullptr ? "" : cell->text().toStdString());
+            }
+            rows.push_back(cells);
+        }
+        return rows;
+    }
+
+    TemporaryFolder folder_;
+    CurrentDirectoryScope inFolder_{folder_.path()};
+    std::vector<std::string> moves_;
+    std::vector<int> showModes_;
+    std::vector<std::string> opened_;
+    std::unique_ptr<TFrmMain> window_;
+};
+
+}  // namespace tavrel::testing
