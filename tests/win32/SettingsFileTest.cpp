@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ProfileFile.h"
+#include "ScratchFolder.h"
+
+namespace tavrel {
+namespace {
+
+using testing::ReadBytes;
+using testing::ScratchFolder;
+using testing::WriteBytes;
+
+const std::string Original = "; kept\r\n[Interval]\r\nHour=05\r\n";
+
+std::size_t EntryCount(const std::filesystem::path& folder) {
+    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+}
+
+// What stands in the way of a save; it lasts as long as the returned object.
+using Obstacle = std::function<std::shared_ptr<void>(const std::filesystem::path& file)>;
+
+struct Refusal {
+    const char* name;
+    Obstacle obstacle;
+};
+
+const Refusal Refusals[] = {
+    {"read-only attribute",
+     [](const std::filesystem::path& file) {
+         ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+         return std::shared_ptr<void>(
+             nullptr, [file](void*) { ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL); });
+     }},
+    {"open in another program that lets nobody write",
+     [](const std::filesystem::path& file) {
+         const HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+         return std::shared_ptr<void>(handle, [](HANDLE h) { ::CloseHandle(h); });
+     }},
+};
+
+TEST(SettingsFileOnWindows, RefusedSavesChangeNothingAndLeaveNothingBehind) {
+    for (const Refusal& refusal : Refusals) {
+        SCOPED_TRACE(refusal.name);
+        ScratchFolder scratch;
+        const std::filesystem::path file = scratch / "Config.ini";
+        WriteBytes(file, Original);
+        {
+            const std::shared_ptr<void> obstacle = refusal.obstacle(file);
+            EXPECT_FALSE(WriteProfileValue(file, "Interval", "Hour", "07"));
+        }
+        EXPECT_EQ(ReadBytes(file), Original);
+        EXPECT_EQ(EntryCount(scratch.path()), 1u);
+    }
+}
+
+TEST(SettingsFileOnWindows, SaveKeepsTheFilesAttributesAndOtherReaders) {
+    ScratchFolder scratch;
+    const std::filesystem::path file = scratch / "Config.ini";
+    WriteBytes(file, Original);
+    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_TRUE(WriteProfileValue(file, "Interval", "Hour", "07"));
+
+    EXPECT_EQ(ReadBytes(file), "; kept\r\n[Interval]\r\nHour=07\r\n");
+    EXPECT_NE(::GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
+    EXPECT_EQ(EntryCount(scratch.path()), 1u);
+}
+
+TEST(SettingsFileOnWindows, TemporaryFileOfAKilledWriterIsReplacedByTheNextSave) {
+    ScratchFolder scratch;
+    const std::filesystem::path file = scratch / "Config.ini";
+    WriteBytes(scratch / ".Config.ini.tavrel-save", "half a fi");
+    EXPECT_TRUE(WriteProfileValue(file, "Interval", "Hour", "07"));
+    EXPECT_EQ(ReadProfileValue(file, "Interval", "Hour"), "07");
+    EXPECT_EQ(EntryCount(scratch.path()), 1u);
+}
+
+TEST(SettingsFileOnWindows, WritersInOneFolderTakeTurnsAndLoseNoChange) {
+    ScratchFolder scratch;
+    const std::filesystem::path file = scratch / "Config.ini";
+    constexpr int Writers = 3, KeysEach = 15;
+    std::vector<std::thread> writers;
+    for (int writer = 0; writer < Writers; ++writer) {
+        writers.emplace_back([&file, writer] {
+            for (int key = 0; key < KeysEach; ++key) {
+                WriteProfileValue(file, "W" + std::to_string(writer), "K" + std::to_string(key),
+                                  std::to_string(key));
+            }
+        });
+    }
+    for (std::thread& writer : writers) {
+        writer.join();
+    }
+    const ProfileSnapshot snapshot = ProfileSnapshot::Load(file);
+    for (int writer = 0; writer < Writers; ++writer) {
+        for (int key = 0; key < KeysEach; ++key) {
+            EXPECT_EQ(snapshot.Value("W" + std::to_string(writer), "K" + std::to_string(key)),
+                      std::to_string(key));
+        }
+    }
+    EXPECT_EQ(EntryCount(scratch.path()), 1u);
+}
+
+}  // namespace
+}  // namespace tavrel
