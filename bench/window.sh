@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The program's start-up to its first painted main window against a bare Qt window built
+# in the same run (whole-process wall time and peak memory), and what the running program
+# costs while it waits: CPU time over 60 s with twenty tasks and a 48-hour interval.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+export QT_QPA_PLATFORM=offscreen
+
+folder=$(mktemp -d)
+trap 'rm -rf "$folder"' EXIT
+mkdir "$folder/from" "$folder/to"
+{
+    printf '[Interval]\nHour=48\nMinute=00\nSecond=00\n'
+    for slot in $(seq 20); do
+        printf '[Task%d]\nFileType=*.T%d\nFrom=%s\nTo=%s\n' "$slot" "$slot" "$folder/from" "$folder/to"
+    done
+} >"$folder/Config.ini"
+cd "$folder"
+
+program="$build/bin/tavrel_program_start_up"
+bare="$build/bin/tavrel_bare_window_start_up"
+
+csv=$(mktemp)
+hyperfine -N --warmup 5 --runs 40 --style none --export-csv "$csv" -n program "$program" -n bare "$bare" >/dev/null
+# Columns: command, mean, stddev, median, user, system, min, max (seconds). The median
+# wall time and the CPU time (user + system) are the least disturbed by a busy machine.
+awk -F, 'NR == 2 { p = $4; pc = $5 + $6 } NR == 3 { b = $4; bc = $5 + $6 } END {
+    printf "Start-up to first painted window   program %.1f ms  bare %.1f ms  ratio %.2f (target <= 1.5)\n", p * 1000, b * 1000, p / b
+    printf "  CPU time of that start-up        program %.1f ms  bare %.1f ms  ratio %.2f\n", pc * 1000, bc * 1000, pc / bc }' "$csv"
+rm -f "$csv"
+
+# Median peak resident memory of seven runs, in KiB.
+peak() {
+    for _ in $(seq 7); do /usr/bin/time -f %M "$1" 2>&1 >/dev/null | tail -1; done | sort -n | sed -n 4p
+}
+program_kib=$(peak "$program")
+bare_kib=$(peak "$bare")
+awk -v p="$program_kib" -v b="$bare_kib" 'BEGIN {
+    printf "Peak memory at first paint         program %d KiB  bare %d KiB  ratio %.2f (target <= 1.5)\n", p, b, p / b }'
+
+# CPU time of every thread of the process, in nanoseconds.
+cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
+"$build/bin/tavrel" >/dev/null 2>&1 &
+pid=$!
+sleep 5
+before=$(cpu_ns "$pid")
+sleep 60
+after=$(cpu_ns "$pid")
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+awk -v used=$((after - before)) 'BEGIN {
+    printf "Idle, 20 tasks, 48 h interval      %.1f ms CPU in 60 s = %.4f%% of one core (target < 0.1%%)\n", used / 1e6, used / 600e8 * 100 }'
