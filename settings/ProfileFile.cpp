@@ -85,6 +85,13 @@ class ProfileDocument {
         return std::string(NewFileLineBreak);
     }
 
+    // What has to follow the last line, which has no line break, before a line can be
+    // added after it: a line feed when it ends in a lone carriage return (which makes the
+    // two its line break, so it reads as before), a whole line break otherwise.
+    std::string LastLineEnding() const {
+        return Text(lines_.back()).ends_with('\r') ? "\n" : LineBreak();
+    }
+
     // Where the first "=" of `line` ends, in bytes.
     std::size_t AfterEquals(const Line& line) const {
         const std::size_t unit = encoding_ == TextEncoding::Utf16Le ? 2 : 1;
@@ -111,7 +118,8 @@ class ProfileDocument {
                 at += unit;
             }
             std::size_t end = at;
-            if (end >= begin + unit && bytes_[end - unit] == '\r' &&
+            // A carriage return is part of the line break only before a line feed.
+            if (at < bytes_.size() && end >= begin + unit && bytes_[end - unit] == '\r' &&
                 (unit == 1 || bytes_[end - 1] == '\0')) {
                 end -= unit;
             }
@@ -196,7 +204,7 @@ std::string Edited(const ProfileDocument& document, const std::string& section,
     if (place.sectionEnd != nullptr) {
         const ProfileDocument::Line& after = *place.sectionEnd;
         if (after.next == after.end) {  // the file's last line, without a line break
-            return bytes + lineBreak + entry + lineBreak;
+            return bytes + encode(document.LastLineEnding()) + entry + lineBreak;
         }
         return bytes.substr(0, after.next) + entry + lineBreak + bytes.substr(after.next);
     }
@@ -205,7 +213,7 @@ std::string Edited(const ProfileDocument& document, const std::string& section,
         result = std::string(ByteOrderMark(document.encoding()));
     } else if (!document.lines().empty() &&
                document.lines().back().next == document.lines().back().end) {
-        result += lineBreak;
+        result += encode(document.LastLineEnding());
     }
     return result + encode("[" + section + "]") + lineBreak + entry + lineBreak;
 }
@@ -298,6 +306,13 @@ bool WriteProfileValues(const std::filesystem::path& file, std::span<const Profi
         }
         if (made == 0) {
             return std::nullopt;
+        }
+        // Valid UTF-8 is read as UTF-8: once an edit removes the last byte that kept a
+        // Windows-1252 file from looking like UTF-8, its other lines would read differently,
+        // so the whole file becomes UTF-8 instead.
+        if (document.encoding() == TextEncoding::Windows1252 &&
+            DetectEncoding(document.bytes()) != TextEncoding::Windows1252) {
+            return document.AsUtf8().bytes();
         }
         return document.bytes();
     });

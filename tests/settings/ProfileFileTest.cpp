@@ -150,11 +150,18 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"AppendsAfterLastLineWithoutBreak", "[S]\na=1", "S", "k", "v", "[S]\na=1\nk=v\n"},
         WriteCase{"KeepsCrLfForNewLines", "[T]\r\nb=2", "S", "k", "v",
                   "[T]\r\nb=2\r\n[S]\r\nk=v\r\n"},
+        // A file cut between a carriage return and its line feed: the line feed completes
+        // the break, so neither the new line nor the last one reads differently.
+        WriteCase{"CompletesLoneCarriageReturnInSection", "[S]\r", "S", "k", "v", "[S]\r\nk=v\n"},
+        WriteCase{"CompletesLoneCarriageReturnBeforeSection", "[T]\r\nb=2\r", "S", "k", "v",
+                  "[T]\r\nb=2\r\n[S]\r\nk=v\r\n"},
         WriteCase{"EmptyValueKeepsKey", "[S]\nk=v\n", "S", "k", "", "[S]\nk=\n"},
         WriteCase{"ValueStoredAsGiven", "", "S", "k", " \"q\" ", "[S]\nk= \"q\" \n"},
         WriteCase{"FirstOfDuplicateKeys", "[S]\nk=1\nk=2\n", "S", "k", "3", "[S]\nk=3\nk=2\n"},
         WriteCase{"Windows1252Kept", "[S]\nk=caf\xE9\n", "S", "k", "\xC3\xA9t\xC3\xA9",
                   "[S]\nk=\xE9t\xE9\n"},
+        WriteCase{"Windows1252WithoutItsLastAccentBecomesUtf8", "[S]\nk=caf\xE9\nj=\xC3\xA9\n", "S",
+                  "k", "cafe", "[S]\nk=cafe\nj=\xC3\x83\xC2\xA9\n"},
         WriteCase{"Windows1252BecomesUtf8", "[S]\nk=caf\xE9\nj=1\n", "S", "j", "\xE4\xB8\xAD",
                   "[S]\nk=caf\xC3\xA9\nj=\xE4\xB8\xAD\n"},
         WriteCase{"Utf16Kept", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0k\0=\0v\0\r\0\n\0", 22), "S",
