@@ -131,7 +131,8 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
     return true;
 }
 
-// The attributes a user may have set on the settings file, which the new file keeps.
+// The attributes a user may have set on the settings file, which the new file keeps. Its
+// permissions are the ones the folder hands down, as for a file any editor saves there.
 constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                  FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 
