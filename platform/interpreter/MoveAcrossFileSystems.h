@@ -2,19 +2,20 @@
 
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "MatchingEntries.h"
 
 namespace tavrel {
 
-// Moves the entry `name` from folder `sourceDir` into folder `targetDir` on another file
-// system, keeping its name: copy, flush to disk, rename into place without replacing,
-// and only then remove the source. Killed at any moment, the file stays whole in the
-// source, in the target, or in both. Returns nothing when moved, else why it stayed.
-std::optional<std::string> MoveFileAcrossFileSystems(int sourceDir, const std::string& name,
-                                                     int targetDir);
-
-// The same for a symbolic link: the link itself is recreated in the target, never
-// followed.
-std::optional<std::string> MoveLinkAcrossFileSystems(int sourceDir, const std::string& name,
-                                                     int targetDir);
+// Moves files and links to files from folder `sourceDir` into folder `targetDir` on
+// another file system, keeping their names: copy each into a hidden partial file, flush
+// it to disk, rename it into place without replacing, make the names durable, and only
+// then remove the sources. Links are recreated as links, never followed. Killed at any
+// moment, every file stays whole in the source, in the target, or in both.
+//
+// Returns, for each entry in order, nothing when it moved, else why it stayed.
+std::vector<std::optional<std::string>> MoveAcrossFileSystems(
+    int sourceDir, const std::vector<MatchingEntry>& entries, int targetDir);
 
 }  // namespace tavrel

@@ -47,27 +47,18 @@ OpenFolder OpenFolderNamed(const std::string& path, const char* role) {
     return folder;
 }
 
-std::optional<std::string> MoveAcross(int sourceDir, const MatchingEntry& entry, int targetDir) {
-    return entry.kind == EntryKind::LinkToFile
-               ? MoveLinkAcrossFileSystems(sourceDir, entry.name, targetDir)
-               : MoveFileAcrossFileSystems(sourceDir, entry.name, targetDir);
-}
-
-std::optional<std::string> MoveEntry(int sourceDir, const MatchingEntry& entry, int targetDir,
-                                     bool sameFileSystem) {
-    if (!sameFileSystem) {
-        return MoveAcross(sourceDir, entry, targetDir);
-    }
+// Nothing when renamed; else why not, or nothing and `across` set when the entry must be
+// copied to the other file system.
+std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int targetDir,
+                                  bool& across) {
     const char* name = entry.name.c_str();
     const int error = RenameNoReplace(sourceDir, name, targetDir, name);
-    if (error == 0) {
-        return std::nullopt;
-    }
     if (error == EEXIST) {
         return std::string(TargetExistsReason);
     }
     // One device number can still span two file systems (bind mounts, subvolumes).
-    return error == EXDEV ? MoveAcross(sourceDir, entry, targetDir) : SystemReason(error);
+    across = error == EXDEV;
+    return error == 0 || across ? std::nullopt : std::optional(SystemReason(error));
 }
 
 }  // namespace
@@ -99,6 +90,14 @@ MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
     RemoveAbandonedPartialFiles(target.fd.get());
     const bool sameFileSystem = source.status.st_dev == target.status.st_dev;
     bool anyMatch = false;
+    std::vector<MatchingEntry> across;
+    const auto record = [&outcome](const std::string& name, std::optional<std::string> problem) {
+        if (problem) {
+            outcome.notMoved.push_back({name, std::move(*problem)});
+        } else {
+            ++outcome.moved;
+        }
+    };
     for (const MatchingEntry& entry : listing.entries) {
         const bool movable = !entry.hidden && entry.kind != EntryKind::Other;
         // A wildcard passes over folders and hidden files, as the Windows interpreter
@@ -107,19 +106,27 @@ MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
             continue;
         }
         anyMatch = true;
-        std::optional<std::string> problem;
         if (entry.hidden) {
-            problem = std::string(HiddenReason);
+            record(entry.name, std::string(HiddenReason));
         } else if (entry.kind == EntryKind::Other) {
-            problem = std::string(NotAFileReason);
+            record(entry.name, std::string(NotAFileReason));
+        } else if (!sameFileSystem) {
+            across.push_back(entry);
         } else {
-            problem = MoveEntry(source.fd.get(), entry, target.fd.get(), sameFileSystem);
+            bool mustCopy = false;
+            std::optional<std::string> problem =
+                Rename(source.fd.get(), entry, target.fd.get(), mustCopy);
+            if (mustCopy) {
+                across.push_back(entry);
+            } else {
+                record(entry.name, std::move(problem));
+            }
         }
-        if (problem) {
-            outcome.notMoved.push_back({entry.name, std::move(*problem)});
-        } else {
-            ++outcome.moved;
-        }
+    }
+    std::vector<std::optional<std::string>> copied =
+        MoveAcrossFileSystems(source.fd.get(), across, target.fd.get());
+    for (std::size_t i = 0; i < across.size(); ++i) {
+        record(across[i].name, std::move(copied[i]));
     }
     if (!anyMatch) {
         outcome.error = std::string(NoMatchError);

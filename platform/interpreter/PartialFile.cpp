@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tavrel {
@@ -48,10 +49,24 @@ std::vector<std::string> PartialNames(int folder) {
 PartialFile::PartialFile(int folder, UniqueFd fd, std::string name)
     : folder_(folder), fd_(std::move(fd)), name_(std::move(name)) {}
 
-PartialFile::~PartialFile() {
+PartialFile::PartialFile(PartialFile&& other) noexcept
+    : folder_(other.folder_), fd_(std::move(other.fd_)), name_(std::exchange(other.name_, {})) {}
+
+PartialFile& PartialFile::operator=(PartialFile&& other) noexcept {
+    if (this != &other) {
+        Remove();
+        folder_ = other.folder_;
+        fd_ = std::move(other.fd_);
+        name_ = std::exchange(other.name_, {});
+    }
+    return *this;
+}
+
+void PartialFile::Remove() {
     if (fd_ && !name_.empty()) {
         unlinkat(folder_, name_.c_str(), 0);
     }
+    name_.clear();
 }
 
 PartialFile PartialFile::Create(int folder, int& error) {

@@ -16,9 +16,12 @@ class PartialFile {
     // when that fails (the result is then not open).
     static PartialFile Create(int folder, int& error);
 
-    PartialFile(PartialFile&&) noexcept = default;
-    PartialFile& operator=(PartialFile&&) = delete;
-    ~PartialFile();
+    PartialFile() = default;
+    PartialFile(PartialFile&& other) noexcept;
+    PartialFile& operator=(PartialFile&& other) noexcept;
+    PartialFile(const PartialFile&) = delete;
+    PartialFile& operator=(const PartialFile&) = delete;
+    ~PartialFile() { Remove(); }
 
     explicit operator bool() const { return static_cast<bool>(fd_); }
     int fd() const { return fd_.get(); }
@@ -28,8 +31,9 @@ class PartialFile {
 
   private:
     PartialFile(int folder, UniqueFd fd, std::string name);
+    void Remove();
 
-    int folder_;
+    int folder_ = -1;
     UniqueFd fd_;
     std::string name_;
 };

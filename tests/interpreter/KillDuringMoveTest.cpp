@@ -18,12 +18,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int FileCount = 60;
+// More files than one batch of the mover, so that kills also land between batches.
+constexpr int FileCount = 150;
 constexpr int KillRounds = 12;
 
 // Every file has its own content, so a file found anywhere can be checked to be whole.
 std::string Content(int index) {
-    const std::size_t size = 4096 + static_cast<std::size_t>(index) * 37 * 1024;
+    const std::size_t size = 4096 + static_cast<std::size_t>(index) * 4 * 1024;
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i) {
         bytes[i] = static_cast<char>('a' + (i * 7 + static_cast<std::size_t>(index)) % 26);
@@ -35,34 +36,32 @@ std::string Name(int index) {
     return "file " + std::to_string(index) + ".bin";
 }
 
-using KillDuringMove = CrossFileSystemFixture;
-
-// A whole file in the source, in the target or in both, never in neither, and never a
-// partial file under a real name: whatever moment the interpreter is killed at.
-TEST_F(KillDuringMove, EveryFileStaysWholeSomewhere) {
-    const fs::path from = memory / "from";
-    const fs::path to = disk / "to";
-    fs::create_directory(from);
-    fs::create_directory(to);
-    std::vector<std::string> contents;
-    for (int i = 0; i < FileCount; ++i) {
-        contents.push_back(Content(i));
-        WriteFile(from / Name(i), contents.back());
+class KillDuringMove : public CrossFileSystemFixture {
+  protected:
+    void SetUp() override {
+        CrossFileSystemFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        from = memory / "from";
+        to = disk / "to";
+        fs::create_directory(from);
+        fs::create_directory(to);
+        for (int i = 0; i < FileCount; ++i) {
+            contents.push_back(Content(i));
+        }
     }
-    const unsigned seed = std::random_device{}();
-    SCOPED_TRACE("random seed " + std::to_string(seed));
-    std::mt19937 random(seed);
-    std::uniform_int_distribution<int> killAfterMicroseconds(0, 60000);
-    const std::string parameters = MoveParameters(from.string(), "*.bin", to.string());
-    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
 
-    for (int round = 0; round < KillRounds; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        const pid_t pid = StartInterpreter(parameters, devNull);
-        ASSERT_GT(pid, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(killAfterMicroseconds(random)));
-        kill(pid, SIGKILL);
-        waitpid(pid, nullptr, 0);
+    // Every file back in the source only; partial files of killed runs stay behind.
+    void PutBackInSource() {
+        for (int i = 0; i < FileCount; ++i) {
+            fs::remove(to / Name(i));
+            WriteFile(from / Name(i), contents[i]);
+        }
+    }
+
+    // A whole file in the source, the target or both; never in neither, never cut short.
+    void ExpectEveryFileWholeSomewhere() {
         for (int i = 0; i < FileCount; ++i) {
             SCOPED_TRACE(Name(i));
             const bool inSource = fs::exists(from / Name(i));
@@ -76,13 +75,43 @@ TEST_F(KillDuringMove, EveryFileStaysWholeSomewhere) {
             }
         }
     }
+
+    fs::path from;
+    fs::path to;
+    std::vector<std::string> contents;
+};
+
+TEST_F(KillDuringMove, EveryFileStaysWholeSomewhere) {
+    const std::string parameters = MoveParameters(from.string(), "*.bin", to.string());
+    PutBackInSource();
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunInterpreter(parameters).exitCode, 0);
+    const auto runTime = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+
+    // Kills land anywhere in a run of that length: copying, flushing, renaming, removing.
+    const unsigned seed = std::random_device{}();
+    SCOPED_TRACE("random seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long> killAfter(0, runTime.count());
+    const int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    for (int round = 0; round < KillRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        PutBackInSource();
+        const pid_t pid = StartInterpreter(parameters, devNull);
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::microseconds(killAfter(random)));
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        ExpectEveryFileWholeSomewhere();
+    }
     close(devNull);
 
     // A run left alone finishes the work and clears what the killed runs left behind.
     RunInterpreter(parameters);
+    ExpectEveryFileWholeSomewhere();
     for (int i = 0; i < FileCount; ++i) {
-        SCOPED_TRACE(Name(i));
-        EXPECT_EQ(ReadFile(to / Name(i)), contents[i]);
+        EXPECT_TRUE(fs::exists(to / Name(i))) << Name(i);
     }
     EXPECT_FALSE(HasPartialFiles(to));
 }
