@@ -61,7 +61,6 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, QWid
     countdownColours.setColor(QPalette::WindowText, Qt::red);
     ui->lblInterval->setPalette(countdownColours);
     ui->Home->setToolTip(ToQString(HomePageAddress()));
-    ui->Home->setStatusTip(ui->Home->toolTip());
 
     QHeaderView& header = *ui->sgTask->horizontalHeader();
     // The fixed header row stays in place and cannot be selected; dragging its edges
