@@ -9,7 +9,7 @@ build=${TAVREL_BUILD_DIR:-$root/build}
 packages=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-qpa-plugins
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev hyperfine
     fonts-dejavu-core
 )
 

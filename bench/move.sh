@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Moving files: tavrel-cmd against coreutils mv given the same files by the shell, in
+# one file system and across two (memory and the build folder's disk), and twenty
+# RunCommand calls against the countdown's one-second tick.
+set -euo pipefail
+build=$(cd "$1" && pwd)
+interpreter="$build/bin/tavrel-cmd"
+
+disk=$(mktemp -d "$build/move-bench-XXXXXX")
+memory=$(mktemp -d /dev/shm/tavrel-move-bench-XXXXXX)
+trap 'rm -rf "$disk" "$memory"' EXIT
+
+# Prints "<tavrel-cmd median> <mv median> <ratio>" from a hyperfine CSV export.
+medians() {
+    awk -F, 'NR == 2 { t = $4 } NR == 3 { m = $4 } END { printf "%.3f s  mv %.3f s  ratio %.2f", t, m, t / m }' "$1"
+}
+
+# Runs both movers from $1 to $2 on files that $3 (a shell command) lays out afresh in
+# $1 before every run; dirty pages are written out first, so no run pays for another.
+compare() {
+    local from=$1 to=$2 layout=$3 pattern=$4 runs=$5 csv
+    csv=$(mktemp)
+    # hyperfine's warnings about a noisy machine would split the report's lines.
+    if ! hyperfine --runs "$runs" --style none --export-csv "$csv" \
+        --prepare "rm -rf '$from' '$to' && mkdir -p '$from' '$to' && $layout && sync" \
+        -n tavrel-cmd "'$interpreter' 'cmd.exe /c Move \"$from/$pattern\" \"$to\"'" \
+        -n mv "mv '$from'/$pattern '$to'/" >/dev/null 2>"$csv.log"; then
+        cat "$csv.log" >&2
+        exit 1
+    fi
+    medians "$csv"
+    rm -f "$csv" "$csv.log"
+}
+
+small="cd '$disk/from' && for i in \$(seq 10000); do printf x > clip\$i.MP4; printf x > note\$i.txt; done"
+printf 'Same file system, 10,000 *.MP4 among 20,000 files   tavrel-cmd %s (target <= 1.0)\n' \
+    "$(compare "$disk/from" "$disk/to" "$small" '*.MP4' 6)"
+
+head -c 5M /dev/urandom >"$memory/seed"
+large() { echo "for i in \$(seq 200); do cp '$memory/seed' '$1'/clip\$i.bin; done"; }
+printf 'Across file systems, 200 x 5 MB, memory to disk     tavrel-cmd %s (target <= 1.3)\n' \
+    "$(compare "$memory/from" "$disk/to" "$(large "$memory/from")" '*.bin' 5)"
+printf 'Across file systems, 200 x 5 MB, disk to memory     tavrel-cmd %s (target <= 1.3)\n' \
+    "$(compare "$disk/from" "$memory/to" "$(large "$disk/from")" '*.bin' 5)"
+
+"$build/bin/tavrel_run_command_bench" --benchmark_format=csv 2>/dev/null |
+    awk -F, 'NR > 1 { printf "20 RunCommand calls until all returned               %.3f ms (target < 10 ms)\n", $3 }'
