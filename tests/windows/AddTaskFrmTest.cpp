@@ -17,9 +17,10 @@ namespace {
 
 using testing::ExpectStampedMessage;
 
-std::string Slots(int first, int last) {
+// A settings file whose first `count` task slots are taken.
+std::string TakenSlots(int count) {
     std::string content;
-    for (int slot = first; slot <= last; ++slot) {
+    for (int slot = 1; slot <= count; ++slot) {
         content += "[Task" + std::to_string(slot) + "]\nFileType=*.t" + std::to_string(slot) +
                    "\nFrom=/in\nTo=/out\n";
     }
@@ -91,7 +92,7 @@ TEST_F(AddTaskDialog, AnEmptyBoxIsNamedAndNothingIsStored) {
 }
 
 TEST_F(AddTaskDialog, StoresInTheFirstFreeSlotAndKeepsTheInputs) {
-    WriteConfig(Slots(1, 2));
+    WriteConfig(TakenSlots(2));
     Fill("*.MP4", "/media/in", "/media/out");
     ExpectAddSays("  Task 3   Save successfully!");
     ExpectAddSays("  Task 4   Save successfully!");
@@ -105,7 +106,7 @@ TEST_F(AddTaskDialog, StoresInTheFirstFreeSlotAndKeepsTheInputs) {
 }
 
 TEST_F(AddTaskDialog, TwentyTasksTakeEverySlot) {
-    WriteConfig(Slots(1, MaxTaskSlots));
+    WriteConfig(TakenSlots(MaxTaskSlots));
     const std::string before = testing::ReadFile(ConfigFile());
     Fill("*.MP4", "/in", "/out");
     ExpectAddSays(" Most can only add 20 tasks!");
@@ -129,7 +130,7 @@ TEST_F(AddTaskDialog, SpeaksTheLanguageItWasShownIn) {
 }
 
 TEST_F(AddTaskDialog, CleaningLeavesTheMainWindowsTableUntilRefresh) {
-    WriteConfig(Slots(1, 2));
+    WriteConfig(TakenSlots(2));
     TaskTable table([](const std::string&, int) { return true; });
     table.Load();
     ExpectCleanSays(" Clean All Task successfully!");
