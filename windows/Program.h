@@ -8,9 +8,9 @@
 namespace tavrel {
 
 // The program's four windows, alive from start-up to exit. They are members in creation
-// order, so constructing a Program creates them, hidden, in that order: the Interval
-// dialog's creation may report a broken saved interval, and must find the main window
-// already made.
+// order, so constructing a Program creates them, hidden, in the order start-up makes
+// them; the Interval dialog's creation may already report a broken saved interval, before
+// the main window is shown.
 class Program {
   public:
     Program();
