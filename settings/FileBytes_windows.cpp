@@ -116,6 +116,8 @@ std::filesystem::path TemporaryFile(const std::filesystem::path& target, bool he
 }
 
 constexpr DWORD MaxChunk = 1u << 30;
+constexpr int ReplaceAttempts = 50;
+constexpr DWORD ReplaceRetryMilliseconds = 10;
 
 bool WriteAll(HANDLE file, const std::string& bytes) {
     std::size_t done = 0;
@@ -129,6 +131,24 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
         done += written;
     }
     return true;
+}
+
+// Windows refuses to replace a file while any program has it open, even one that reads it
+// for a moment (another copy of the program reading its settings, a virus scanner), so a
+// refused replacement is tried again for a short while before the save gives up.
+bool MoveIntoPlace(const std::filesystem::path& replacement, const std::filesystem::path& target) {
+    for (int attempt = 1;; ++attempt) {
+        if (::MoveFileExW(replacement.c_str(), target.c_str(),
+                          MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            return true;
+        }
+        const DWORD error = ::GetLastError();
+        if ((error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION) ||
+            attempt == ReplaceAttempts) {
+            return false;
+        }
+        ::Sleep(ReplaceRetryMilliseconds);
+    }
 }
 
 // The attributes a user may have set on the settings file, which the new file keeps. Its
@@ -213,8 +233,7 @@ bool RewriteFile(const std::filesystem::path& file,
     }
     bool ok = WriteAll(out.get(), *bytes) && ::FlushFileBuffers(out.get()) != 0;
     ok = out.Close() && ok;
-    ok = ok && ::MoveFileExW(temporary.c_str(), target.c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    ok = ok && MoveIntoPlace(temporary, target);
     if (!ok) {
         ::DeleteFileW(temporary.c_str());
     }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,22 +84,38 @@ TEST(SettingsFileOnWindows, TemporaryFileOfAKilledWriterIsReplacedByTheNextSave)
     EXPECT_EQ(EntryCount(scratch.path()), 1u);
 }
 
-TEST(SettingsFileOnWindows, WritersInOneFolderTakeTurnsAndLoseNoChange) {
+// Windows refuses to replace a file that anyone holds open, so a program that reads the
+// file now and then while others save must not make their saves fail.
+TEST(SettingsFileOnWindows, WritersInOneFolderTakeTurnsAndLoseNoChangeWhileOneReads) {
     ScratchFolder scratch;
     const std::filesystem::path file = scratch / "Config.ini";
     constexpr int Writers = 3, KeysEach = 15;
+    std::atomic<int> failedSaves{0};
+    std::atomic<bool> writing{true};
+    std::thread reader([&] {
+        while (writing) {
+            ReadProfileValue(file, "W0", "K0");
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
     std::vector<std::thread> writers;
     for (int writer = 0; writer < Writers; ++writer) {
-        writers.emplace_back([&file, writer] {
+        writers.emplace_back([&, writer] {
             for (int key = 0; key < KeysEach; ++key) {
-                WriteProfileValue(file, "W" + std::to_string(writer), "K" + std::to_string(key),
-                                  std::to_string(key));
+                if (!WriteProfileValue(file, "W" + std::to_string(writer),
+                                       "K" + std::to_string(key), std::to_string(key))) {
+                    ++failedSaves;
+                }
             }
         });
     }
     for (std::thread& writer : writers) {
         writer.join();
     }
+    writing = false;
+    reader.join();
+
+    EXPECT_EQ(failedSaves, 0);
     const ProfileSnapshot snapshot = ProfileSnapshot::Load(file);
     for (int writer = 0; writer < Writers; ++writer) {
         for (int key = 0; key < KeysEach; ++key) {
