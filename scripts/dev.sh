@@ -7,7 +7,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TAVREL_BUILD_DIR:-$root/build}
 
 packages=(
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config dpkg-dev file
     qt6-base-dev qt6-qpa-plugins
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine
     fonts-dejavu-core
@@ -48,12 +48,12 @@ case "${1:-}" in
 run)
     install_missing
     build_all
-    program="$build/bin/tavrel"
-    if [ ! -x "$program" ]; then
-        echo "Built; there is no window to start yet."
-        exit 0
+    # Without a display the program still does its job, on Qt's offscreen platform.
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+        echo "No display: Tavrel runs without windows (Qt offscreen); stop it with Ctrl+C."
+        export QT_QPA_PLATFORM=offscreen
     fi
-    exec "$program"
+    exec "$build/bin/tavrel"
     ;;
 test)
     install_missing
