@@ -2,13 +2,11 @@
 // snapshot agree, and a write followed by a read gives back the value as the read rules
 // promise, with no other line of the file changed and no temporary file left behind.
 #include <fuzzer/FuzzedDataProvider.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -18,6 +16,7 @@
 #include "FuzzCheck.h"
 #include "ProfileFile.h"
 #include "ProfileLine.h"
+#include "TemporaryFolder.h"
 #include "TextEncoding.h"
 
 namespace {
@@ -25,31 +24,11 @@ namespace {
 using namespace tavrel;
 using tavrel::fuzzing::Require;
 
-// One folder for the whole run, so that a left-over temporary file shows.
-class WorkFolder {
-  public:
-    WorkFolder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "tavrel-fuzz-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~WorkFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    std::filesystem::path File() const { return path_ / "Config.ini"; }
-    bool HoldsOnlyTheFile() const {
-        std::error_code error;
-        auto entries = std::filesystem::directory_iterator(path_, error);
-        return !error && std::distance(entries, std::filesystem::directory_iterator()) == 1;
-    }
-
-  private:
-    std::filesystem::path path_;
-};
-
-void WriteBytes(const std::filesystem::path& file, const std::string& bytes) {
-    std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+// Every run saves into one folder, which must hold nothing but the settings file.
+bool HoldsOnlyTheFile(const std::filesystem::path& folder) {
+    std::error_code error;
+    auto entries = std::filesystem::directory_iterator(folder, error);
+    return !error && std::distance(entries, std::filesystem::directory_iterator()) == 1;
 }
 
 // The names the program uses, in other letter cases too, and names of its kind.
@@ -145,14 +124,14 @@ void CheckOnlyTheKeyChanged(const std::string& before, const std::string& after,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-    static const WorkFolder folder;
-    const std::filesystem::path file = folder.File();
+    static const tavrel::testing::TemporaryFolder folder;
+    const std::filesystem::path file = folder / "Config.ini";
     FuzzedDataProvider data(bytes, size);
     const std::string section = Name(data);
     const std::string key = Name(data);
     const std::string value = data.ConsumeRandomLengthString(2100);
     const std::string before = data.ConsumeRemainingBytesAsString();
-    WriteBytes(file, before);
+    tavrel::testing::WriteFile(file, before);
 
     const std::optional<std::string> read = ReadProfileValue(file, section, key);
     Require(read == ProfileSnapshot::Load(file).Value(section, key),
@@ -163,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     const bool written = WriteProfileValue(file, section, key, value);
     Require(written == writable, "every value without a line break is written");
     const std::string after = ReadFileBytes(file).bytes;
-    Require(folder.HoldsOnlyTheFile(), "no temporary file remains");
+    Require(HoldsOnlyTheFile(folder.path()), "no temporary file remains");
     if (!written) {
         Require(after == before, "a refused write leaves the file alone");
         return 0;
