@@ -84,6 +84,13 @@ TEST(SettingsFileOnWindows, TemporaryFileOfAKilledWriterIsReplacedByTheNextSave)
     EXPECT_EQ(EntryCount(scratch.path()), 1u);
 }
 
+// Appended rather than prepended: GCC 12 warns wrongly about "W" + std::to_string(n).
+std::string Numbered(const char* prefix, int number) {
+    std::string text = prefix;
+    text += std::to_string(number);
+    return text;
+}
+
 // Windows refuses to replace a file that anyone holds open, so a program that reads the
 // file now and then while others save must not make their saves fail.
 TEST(SettingsFileOnWindows, WritersInOneFolderTakeTurnsAndLoseNoChangeWhileOneReads) {
@@ -102,8 +109,8 @@ TEST(SettingsFileOnWindows, WritersInOneFolderTakeTurnsAndLoseNoChangeWhileOneRe
     for (int writer = 0; writer < Writers; ++writer) {
         writers.emplace_back([&, writer] {
             for (int key = 0; key < KeysEach; ++key) {
-                if (!WriteProfileValue(file, "W" + std::to_string(writer),
-                                       "K" + std::to_string(key), std::to_string(key))) {
+                if (!WriteProfileValue(file, Numbered("W", writer), Numbered("K", key),
+                                       std::to_string(key))) {
                     ++failedSaves;
                 }
             }
@@ -119,7 +126,7 @@ TEST(SettingsFileOnWindows, WritersInOneFolderTakeTurnsAndLoseNoChangeWhileOneRe
     const ProfileSnapshot snapshot = ProfileSnapshot::Load(file);
     for (int writer = 0; writer < Writers; ++writer) {
         for (int key = 0; key < KeysEach; ++key) {
-            EXPECT_EQ(snapshot.Value("W" + std::to_string(writer), "K" + std::to_string(key)),
+            EXPECT_EQ(snapshot.Value(Numbered("W", writer), Numbered("K", key)),
                       std::to_string(key));
         }
     }
