@@ -174,8 +174,8 @@ TEST_F(MainWindow, FolderColumnsShareWhatTheFileTypeColumnLeaves) {
     };
     // A grid narrower than the file type column would give a negative width.
     const Case cases[] = {{300, 100}, {301, 100}, {101, 0}, {60, 0}};
+    window.setMinimumSize(0, 0);
     for (const Case& c : cases) {
-        window.setMinimumSize(0, 0);
         window.resize(c.gridWidth + 10 + chromeWidth, window.height());
         QApplication::processEvents();
         ASSERT_EQ(Grid().width(), c.gridWidth);
