@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The whole test suite, window tests included, built with g++ under AddressSanitizer and
+# UndefinedBehaviorSanitizer in a build folder of its own. Any sanitizer report fails the
+# suite, also one from a process the tests start (the program, the move interpreter):
+# every report is written to a file, and the suite fails when one exists.
+set -euo pipefail
+
+root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)
+build=${TAVREL_ASAN_BUILD_DIR:-$root/build-asan}
+reports=$build/sanitizer-reports
+
+flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DTAVREL_BUILD_BENCH=OFF >/dev/null
+
+# Listing the tests at build time runs the test programs, so they run sanitized already.
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:log_path=$reports/asan"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
+rm -rf "$reports"
+mkdir -p "$reports"
+
+status=0
+cmake --build "$build" --parallel "$(nproc)" || status=1
+if [ "$status" -eq 0 ]; then
+    (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) || status=1
+fi
+
+if compgen -G "$reports/*" >/dev/null; then
+    echo "Sanitizer reports:"
+    for report in "$reports"/*; do
+        echo "--- $(basename "$report")"
+        cat "$report"
+    done
+    status=1
+fi
+exit "$status"
