@@ -6,19 +6,17 @@
 #include <vector>
 
 #include "IniHelper.h"
-#include "ScratchFolder.h"
 #include "ShellHelper.h"
 #include "TaskTable.h"
+#include "TemporaryFolder.h"
 
 namespace tavrel {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::CurrentFolderScope;
-using testing::ReadBytes;
-using testing::ScratchFolder;
+using testing::CurrentDirectoryScope;
+using testing::TemporaryFolder;
 using testing::Utf8Path;
-using testing::WriteBytes;
 
 std::string Utf8(const fs::path& path) {
     const std::u8string text = path.u8string();
@@ -39,8 +37,8 @@ bool WaitFor(const std::function<bool()>& done) {
 }
 
 TEST(MoveThroughShell, MovePassMovesTheMatchingFilesOfEveryTask) {
-    ScratchFolder scratch;
-    CurrentFolderScope scope(scratch.path());
+    TemporaryFolder scratch;
+    CurrentDirectoryScope scope(scratch.path());
     // Blanks, shell characters and letters outside ASCII, which the quotes must carry.
     const fs::path from = scratch / Utf8Path("From Vidéos & (1)");
     const fs::path to = scratch / Utf8Path("To 中文 ^ 100%");
@@ -48,10 +46,10 @@ TEST(MoveThroughShell, MovePassMovesTheMatchingFilesOfEveryTask) {
     for (const fs::path& folder : {from, to, other}) {
         fs::create_directory(folder);
     }
-    WriteBytes(from / "a.MP4", "first");
-    WriteBytes(from / "b.mp4", "second");
-    WriteBytes(from / "keep.txt", "stays");
-    WriteBytes(other / "report.doc", "named");
+    testing::WriteFile(from / "a.MP4", "first");
+    testing::WriteFile(from / "b.mp4", "second");
+    testing::WriteFile(from / "keep.txt", "stays");
+    testing::WriteFile(other / "report.doc", "named");
     ASSERT_EQ(AddTask("*.MP4", Utf8(from), Utf8(to)).status, AddTaskStatus::Stored);
     ASSERT_EQ(AddTask("report.doc", Utf8(other), Utf8(to)).status, AddTaskStatus::Stored);
 
@@ -64,15 +62,15 @@ TEST(MoveThroughShell, MovePassMovesTheMatchingFilesOfEveryTask) {
                fs::exists(to / "report.doc") && !fs::exists(from / "a.MP4") &&
                !fs::exists(from / "b.mp4") && !fs::exists(other / "report.doc");
     }));
-    EXPECT_EQ(ReadBytes(to / "a.MP4"), "first");
-    EXPECT_EQ(ReadBytes(to / "b.mp4"), "second");
-    EXPECT_EQ(ReadBytes(to / "report.doc"), "named");
-    EXPECT_EQ(ReadBytes(from / "keep.txt"), "stays");
+    EXPECT_EQ(testing::ReadFile(to / "a.MP4"), "first");
+    EXPECT_EQ(testing::ReadFile(to / "b.mp4"), "second");
+    EXPECT_EQ(testing::ReadFile(to / "report.doc"), "named");
+    EXPECT_EQ(testing::ReadFile(from / "keep.txt"), "stays");
     EXPECT_FALSE(fs::exists(to / "keep.txt"));
 }
 
 TEST(MoveThroughShell, FiveCommandsRunSideBySide) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     const fs::path from = scratch / "from";
     const fs::path to = scratch / "to";
     fs::create_directory(from);
@@ -80,7 +78,7 @@ TEST(MoveThroughShell, FiveCommandsRunSideBySide) {
     std::vector<std::string> names;
     for (int i = 1; i <= 5; ++i) {
         names.push_back("file" + std::to_string(i) + ".dat");
-        WriteBytes(from / names.back(), names.back());
+        testing::WriteFile(from / names.back(), names.back());
     }
     for (const std::string& name : names) {
         const std::optional<std::string> parameters = MoveParameters({name, Utf8(from), Utf8(to)});

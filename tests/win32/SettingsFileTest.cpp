@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "ProfileFile.h"
-#include "ScratchFolder.h"
+#include "TemporaryFolder.h"
 
 namespace tavrel {
 namespace {
 
-using testing::ReadBytes;
-using testing::ScratchFolder;
-using testing::WriteBytes;
+using testing::TemporaryFolder;
 
 const std::string Original = "; kept\r\n[Interval]\r\nHour=05\r\n";
 
@@ -51,34 +49,34 @@ const Refusal Refusals[] = {
 TEST(SettingsFileOnWindows, RefusedSavesChangeNothingAndLeaveNothingBehind) {
     for (const Refusal& refusal : Refusals) {
         SCOPED_TRACE(refusal.name);
-        ScratchFolder scratch;
+        TemporaryFolder scratch;
         const std::filesystem::path file = scratch / "Config.ini";
-        WriteBytes(file, Original);
+        testing::WriteFile(file, Original);
         {
             const std::shared_ptr<void> obstacle = refusal.obstacle(file);
             EXPECT_FALSE(WriteProfileValue(file, "Interval", "Hour", "07"));
         }
-        EXPECT_EQ(ReadBytes(file), Original);
+        EXPECT_EQ(testing::ReadFile(file), Original);
         EXPECT_EQ(EntryCount(scratch.path()), 1u);
     }
 }
 
 TEST(SettingsFileOnWindows, SaveKeepsTheFilesAttributesAndOtherReaders) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     const std::filesystem::path file = scratch / "Config.ini";
-    WriteBytes(file, Original);
+    testing::WriteFile(file, Original);
     ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN);
     EXPECT_TRUE(WriteProfileValue(file, "Interval", "Hour", "07"));
 
-    EXPECT_EQ(ReadBytes(file), "; kept\r\n[Interval]\r\nHour=07\r\n");
+    EXPECT_EQ(testing::ReadFile(file), "; kept\r\n[Interval]\r\nHour=07\r\n");
     EXPECT_NE(::GetFileAttributesW(file.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
     EXPECT_EQ(EntryCount(scratch.path()), 1u);
 }
 
 TEST(SettingsFileOnWindows, TemporaryFileOfAKilledWriterIsReplacedByTheNextSave) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     const std::filesystem::path file = scratch / "Config.ini";
-    WriteBytes(scratch / ".Config.ini.tavrel-save", "half a fi");
+    testing::WriteFile(scratch / ".Config.ini.tavrel-save", "half a fi");
     EXPECT_TRUE(WriteProfileValue(file, "Interval", "Hour", "07"));
     EXPECT_EQ(ReadProfileValue(file, "Interval", "Hour"), "07");
     EXPECT_EQ(EntryCount(scratch.path()), 1u);
@@ -94,7 +92,7 @@ std::string Numbered(const char* prefix, int number) {
 // Windows refuses to replace a file that anyone holds open, so a program that reads the
 // file now and then while others save must not make their saves fail.
 TEST(SettingsFileOnWindows, WritersInOneFolderTakeTurnsAndLoseNoChangeWhileOneReads) {
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     const std::filesystem::path file = scratch / "Config.ini";
     constexpr int Writers = 3, KeysEach = 15;
     std::atomic<int> failedSaves{0};

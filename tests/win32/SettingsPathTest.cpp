@@ -7,14 +7,13 @@
 
 #include "CurrentDirectory.h"
 #include "IniHelper.h"
-#include "ScratchFolder.h"
+#include "TemporaryFolder.h"
 
 namespace tavrel {
 namespace {
 
-using testing::CurrentFolderScope;
-using testing::ReadBytes;
-using testing::ScratchFolder;
+using testing::CurrentDirectoryScope;
+using testing::TemporaryFolder;
 using testing::Utf8Path;
 
 // A drive root standing for an empty folder of its own, for the life of the object. On
@@ -55,7 +54,7 @@ class ScratchDrive {
     bool usable() const { return std::filesystem::is_directory(root_); }
 
   private:
-    ScratchFolder folder_;
+    TemporaryFolder folder_;
     std::wstring mapped_;
     std::wstring root_;
 };
@@ -63,7 +62,7 @@ class ScratchDrive {
 TEST(SettingsPath, DriveRootAsCurrentFolderGivesADoubledSeparatorThatStillWorks) {
     ScratchDrive drive;
     ASSERT_TRUE(drive.usable()) << "map a drive to an empty folder in TAVREL_TEST_DRIVE";
-    CurrentFolderScope scope(drive.root());
+    CurrentDirectoryScope scope(drive.root());
 
     const std::optional<std::string> current = CurrentDirectory();
     ASSERT_TRUE(current.has_value());
@@ -74,7 +73,7 @@ TEST(SettingsPath, DriveRootAsCurrentFolderGivesADoubledSeparatorThatStillWorks)
     EXPECT_EQ(ReadInterval(), (Interval{"01", "02", "03"}));
     EXPECT_EQ(LoadTasks(), (std::vector<Task>{{"*.MP4", "C:\\In", "D:\\Out"}}));
     // The file is the drive's own, and no temporary file stays beside it.
-    EXPECT_NE(ReadBytes(drive.root() / "Config.ini").find("Hour=01"), std::string::npos);
+    EXPECT_NE(testing::ReadFile(drive.root() / "Config.ini").find("Hour=01"), std::string::npos);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(drive.root()), {}), 1);
 }
 
@@ -82,12 +81,12 @@ TEST(SettingsPath, NonAsciiFolderNamesRoundTrip) {
     const std::vector<std::string> names = {
         "Vidéos", "中文目录", "Ärger & (Kopie) 100%", "Ελληνικά ñ", "emoji 😀 folder",
     };
-    ScratchFolder scratch;
+    TemporaryFolder scratch;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         const std::filesystem::path folder = scratch / Utf8Path(name);
         ASSERT_TRUE(std::filesystem::create_directory(folder));
-        CurrentFolderScope scope(folder);
+        CurrentDirectoryScope scope(folder);
 
         const std::optional<std::string> current = CurrentDirectory();
         ASSERT_TRUE(current.has_value());
