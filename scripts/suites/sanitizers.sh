@@ -9,10 +9,12 @@ root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)
 build=${TAVREL_ASAN_BUILD_DIR:-$root/build-asan}
 reports=$build/sanitizer-reports
 
+# Light optimisation and line tables only: the build is most of the suite's time, and
+# reports still name file and line.
 flags="-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
 cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-    -DTAVREL_BUILD_BENCH=OFF >/dev/null
+    -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DTAVREL_BUILD_BENCH=OFF >/dev/null
 
 # Listing the tests at build time runs the test programs, so they run sanitized already.
 export QT_QPA_PLATFORM=offscreen
