@@ -25,7 +25,7 @@ std::string SlotsFile(int occupied) {
 
 // A settings folder of its own, made the current directory while a benchmark runs.
 class SettingsFolder {
-public:
+  public:
     explicit SettingsFolder(const std::string& content) {
         std::string pattern = (std::filesystem::temp_directory_path() / "tavrel-bench-XXXXXX");
         folder_ = ::mkdtemp(pattern.data());
@@ -41,7 +41,7 @@ public:
         std::ofstream(folder_ / tavrel::ConfigFileName, std::ios::trunc) << content;
     }
 
-private:
+  private:
     std::filesystem::path folder_, previous_;
 };
 
