@@ -24,3 +24,5 @@ convert -size 360x90 gradient:'#2a6fc0'-'#123c6e' \
     -font "$font" -fill white -pointsize 30 -annotate +88+46 'Tavrel' \
     -font DejaVu-Sans -fill '#d8e6f7' -pointsize 13 -annotate +90+70 'moves your files on a timer' \
     -strip -depth 8 -colors 64 -define png:compression-level=9 banner.png
+# The Windows icon holds the sizes Windows asks for.
+convert icons/tavrel-256.png -define icon:auto-resize=64,48,32,16 tavrel.ico
