@@ -10,7 +10,9 @@
 
 namespace tavrel {
 
-std::filesystem::path ProgramFolder() {
+namespace {
+
+std::filesystem::path FindProgramFolder() {
 #ifdef _WIN32
     std::vector<wchar_t> buffer(MAX_PATH);
     for (;;) {
@@ -32,6 +34,16 @@ std::filesystem::path ProgramFolder() {
     }
     return executable.parent_path();
 #endif
+}
+
+}  // namespace
+
+// Found once, at the first call during start-up: a package upgrade replaces the running
+// program's file, and from then on the system names a deleted file as the executable.
+// The folder itself does not change while the program runs.
+std::filesystem::path ProgramFolder() {
+    static const std::filesystem::path folder = FindProgramFolder();
+    return folder;
 }
 
 }  // namespace tavrel

@@ -80,5 +80,50 @@ TEST(EndToEnd, TheProgramMovesTheMatchingFilesWhenTheCountdownRunsOut) {
     EXPECT_EQ(TakeSnapshot(root.path()), expected);
 }
 
+bool AppearsWithin(const fs::path& file, std::chrono::seconds time) {
+    const auto deadline = std::chrono::steady_clock::now() + time;
+    while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return fs::exists(file);
+}
+
+// A package upgrade replaces the program's file while it runs; the running program must
+// still find the interpreter beside it and go on moving.
+TEST(EndToEnd, MovesGoOnAfterTheProgramsFileWasReplaced) {
+    testing::TemporaryFolder root;
+    const fs::path program = root / "program", inbox = root / "inbox", outbox = root / "outbox";
+    for (const fs::path& folder : {program, inbox, outbox}) {
+        fs::create_directory(folder);
+    }
+    const fs::path built = TAVREL_PROGRAM;
+    for (const char* file : {"tavrel", "tavrel-cmd"}) {
+        fs::copy_file(built.parent_path() / file, program / file);
+    }
+    testing::WriteFile(root / "Config.ini",
+                       "[Interval]\nHour=00\nMinute=00\nSecond=01\n"
+                       "[Task1]\nFileType=*.txt\nFrom=" +
+                           inbox.string() + "\nTo=" + outbox.string() + "\n");
+    testing::WriteFile(inbox / "before.txt", "before");
+
+    QProcess running;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    running.setProcessEnvironment(environment);
+    running.setWorkingDirectory(QString::fromStdString(root.path().string()));
+    running.start(QString::fromStdString((program / "tavrel").string()));
+    ASSERT_TRUE(running.waitForStarted());
+    ASSERT_TRUE(AppearsWithin(outbox / "before.txt", std::chrono::seconds(20)));
+
+    // As a package manager does it: the new file under a temporary name, renamed over.
+    fs::copy_file(program / "tavrel", program / "tavrel.new");
+    fs::rename(program / "tavrel.new", program / "tavrel");
+    testing::WriteFile(inbox / "after.txt", "after");
+
+    EXPECT_TRUE(AppearsWithin(outbox / "after.txt", std::chrono::seconds(10)));
+    running.terminate();
+    running.waitForFinished();
+}
+
 }  // namespace
 }  // namespace tavrel
