@@ -51,6 +51,10 @@ int TaskTable::RunMovePass() const {
 }
 
 std::optional<std::string> MoveParameters(const Task& task) {
+    // Without a folder the source pattern would stand at the root of the file system.
+    if (task.from.empty() || task.to.empty()) {
+        return std::nullopt;
+    }
     for (const std::string* text : {&task.fileType, &task.from, &task.to}) {
         if (text->find('"') != std::string::npos) {
             return std::nullopt;

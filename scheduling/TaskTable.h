@@ -46,9 +46,9 @@ class TaskTable {
 
 inline const TaskRow TaskTableHeader = {"File Type", "From", "To"};
 
-// The interpreter's parameter string that moves `task`, or nothing when a text of the
-// task holds a double quote, which the quoted form cannot carry without changing the
-// command.
+// The interpreter's parameter string that moves `task`, or nothing when it names no
+// source or no target folder, or when a text of the task holds a double quote, which the
+// quoted form cannot carry without changing the command.
 std::optional<std::string> MoveParameters(const Task& task);
 
 }  // namespace tavrel

@@ -128,16 +128,21 @@ TEST(MoveParameters, QuotesBothPathsAndPassesEveryOtherCharacterUnchanged) {
         {{"a\"b", "/in", "/out"}, std::nullopt},
         {{"*", "/in\" & del x & \"", "/out"}, std::nullopt},
         {{"*", "/in", "/out\""}, std::nullopt},
+        // Without a folder the pattern would stand for the root of the file system.
+        {{"*.MP4", "", "/out"}, std::nullopt},
+        {{"*.MP4", "/in", ""}, std::nullopt},
     };
     for (const ParameterCase& c : cases) {
         EXPECT_EQ(MoveParameters(c.task), c.parameters) << c.task.from;
     }
 }
 
-TEST_F(TaskTableTest, TaskWithADoubleQuoteGetsNoMove) {
+TEST_F(TaskTableTest, TasksThatCannotBeMovedSafelyGetNoMove) {
     WriteConfig(
         "[Task1]\nFileType=a\"b\nFrom=/in\nTo=/out\n"
-        "[Task2]\nFileType=*.x\nFrom=/in\nTo=/out\n");
+        "[Task2]\nFileType=*.x\nFrom=/in\nTo=/out\n"
+        "[Task3]\nFileType=*.MP4\nTo=/out\n"
+        "[Task4]\nFileType=*.MP4\nFrom=/in\nTo=\n");
     table_.Load();
     EXPECT_EQ(table_.RunMovePass(), 1);
     EXPECT_EQ(launcher_.calls, std::vector<std::string>{"cmd.exe /c Move \"/in/*.x\" \"/out\""});
