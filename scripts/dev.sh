@@ -10,7 +10,7 @@ packages=(
     cmake g++ make pkg-config dpkg-dev file
     qt6-base-dev qt6-qpa-plugins
     libgtest-dev libgmock-dev libbenchmark-dev hyperfine
-    fonts-dejavu-core
+    fonts-dejavu-core strace
 )
 
 # Further test suites (scripts/suites/NAME.sh) list the packages they need beside them,

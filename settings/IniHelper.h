@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
+#include "SettingsFolder.h"
+
 namespace tavrel {
 
 inline constexpr int MaxTaskSlots = 20;
-inline constexpr const char* ConfigFileName = "Config.ini";
 
 // The settings file is the current directory's Config.ini, looked up afresh at every
 // call, so each access sees the file as it is on disk at that moment.

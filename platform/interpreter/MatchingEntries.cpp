@@ -13,25 +13,15 @@ namespace tavrel {
 namespace {
 
 EntryKind KindOf(int folder, const dirent& entry) {
-    if (entry.d_type == DT_REG) {
-        return EntryKind::File;
+    unsigned char type = entry.d_type;
+    if (type == DT_UNKNOWN) {
+        struct stat own {};
+        if (fstatat(folder, entry.d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
+            return EntryKind::Other;
+        }
+        type = S_ISREG(own.st_mode) ? DT_REG : S_ISLNK(own.st_mode) ? DT_LNK : DT_UNKNOWN;
     }
-    if (entry.d_type != DT_LNK && entry.d_type != DT_UNKNOWN) {
-        return EntryKind::Other;
-    }
-    struct stat own {};
-    if (fstatat(folder, entry.d_name, &own, AT_SYMLINK_NOFOLLOW) != 0) {
-        return EntryKind::Other;
-    }
-    if (S_ISREG(own.st_mode)) {
-        return EntryKind::File;
-    }
-    struct stat followed {};
-    if (S_ISLNK(own.st_mode) && fstatat(folder, entry.d_name, &followed, 0) == 0 &&
-        S_ISREG(followed.st_mode)) {
-        return EntryKind::LinkToFile;
-    }
-    return EntryKind::Other;
+    return type == DT_REG ? EntryKind::File : type == DT_LNK ? EntryKind::Link : EntryKind::Other;
 }
 
 }  // namespace

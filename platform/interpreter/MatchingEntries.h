@@ -8,9 +8,9 @@
 namespace tavrel {
 
 enum class EntryKind {
-    File,        // a regular file
-    LinkToFile,  // a symbolic link that leads to a regular file: moved as the link
-    Other,       // a folder, a link to a folder, a broken link, a device, a socket...
+    File,   // a regular file
+    Link,   // a symbolic link, wherever it leads
+    Other,  // a folder, a device, a socket...
 };
 
 struct MatchingEntry {

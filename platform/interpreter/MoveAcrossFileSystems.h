@@ -5,17 +5,19 @@
 #include <vector>
 
 #include "MatchingEntries.h"
+#include "MoveJournal.h"
 
 namespace tavrel {
 
-// Moves files and links to files from folder `sourceDir` into folder `targetDir` on
-// another file system, keeping their names: copy each into a hidden partial file, flush
-// it to disk, rename it into place without replacing, make the names durable, and only
-// then remove the sources. Links are recreated as links, never followed. Killed at any
-// moment, every file stays whole in the source, in the target, or in both.
+// Moves files from `source` into folder `targetDir` on another file system, keeping their
+// names: copy each, held still (SourceHold), into a hidden partial file, flush the copies
+// to disk, give them their names without replacing, make the names durable, and only
+// then remove the sources, journalled so that a kill between the two is finished later.
+// Killed at any moment, every file stays whole in the source, in the target, or in both
+// until the next run.
 //
 // Returns, for each entry in order, nothing when it moved, else why it stayed.
 std::vector<std::optional<std::string>> MoveAcrossFileSystems(
-    int sourceDir, const std::vector<MatchingEntry>& entries, int targetDir);
+    const SourceFolder& source, const std::vector<MatchingEntry>& entries, int targetDir);
 
 }  // namespace tavrel

@@ -1,17 +1,22 @@
 #include "MoveFiles.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
 #include <optional>
 
+#include "FolderTurn.h"
 #include "MatchingEntries.h"
 #include "MoveAcrossFileSystems.h"
+#include "MoveJournal.h"
 #include "MoveReasons.h"
 #include "NoReplaceRename.h"
 #include "PartialFile.h"
+#include "SettingsFolder.h"
+#include "SourceHold.h"
 #include "UniqueFd.h"
 #include "WildcardMatch.h"
 
@@ -47,10 +52,25 @@ OpenFolder OpenFolderNamed(const std::string& path, const char* role) {
     return folder;
 }
 
+bool SameFolder(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The program starts its movers in its settings folder: when a task's source is that
+// folder, the program's own files are among the matches.
+bool IsSettingsFolder(const struct stat& folder) {
+    struct stat current {};
+    return stat(".", &current) == 0 && SameFolder(current, folder);
+}
+
 // Nothing when renamed; else why not, or nothing and `across` set when the entry must be
 // copied to the other file system.
 std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int targetDir,
                                   bool& across) {
+    const SourceHold hold = SourceHold::Take(sourceDir, entry.name);
+    if (hold.state() == SourceHold::State::Refused) {
+        return hold.Reason();
+    }
     const char* name = entry.name.c_str();
     const int error = RenameNoReplace(sourceDir, name, targetDir, name);
     if (error == EEXIST) {
@@ -59,6 +79,13 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int
     // One device number can still span two file systems (bind mounts, subvolumes).
     across = error == EXDEV;
     return error == 0 || across ? std::nullopt : std::optional(SystemReason(error));
+}
+
+std::string AbsolutePath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    std::string absolute = resolved == nullptr ? std::string() : std::string(resolved);
+    free(resolved);
+    return absolute;
 }
 
 }  // namespace
@@ -75,11 +102,15 @@ MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
         outcome.error = target.error;
         return outcome;
     }
-    if (source.status.st_dev == target.status.st_dev &&
-        source.status.st_ino == target.status.st_ino) {
+    if (SameFolder(source.status, target.status)) {
         outcome.error = "The source and the target are the same folder; nothing to move.";
         return outcome;
     }
+    WaitForTurn(source.fd.get());
+    SourceFolder sourceFolder{source.fd.get(), {}, source.status};
+    outcome.moved = FinishInterruptedMoves(target.fd.get(), sourceFolder).size();
+    RemoveAbandonedPartialFiles(target.fd.get());
+
     const WildcardPattern pattern(command.pattern);
     const FolderListing listing = ListMatchingEntries(source.fd.get(), pattern);
     if (listing.error != 0) {
@@ -87,9 +118,9 @@ MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
                         "\" cannot be read: " + std::strerror(listing.error) + ".";
         return outcome;
     }
-    RemoveAbandonedPartialFiles(target.fd.get());
     const bool sameFileSystem = source.status.st_dev == target.status.st_dev;
-    bool anyMatch = false;
+    const bool inSettingsFolder = IsSettingsFolder(source.status);
+    bool anyMatch = outcome.moved > 0;
     std::vector<MatchingEntry> across;
     const auto record = [&outcome](const std::string& name, std::optional<std::string> problem) {
         if (problem) {
@@ -99,15 +130,19 @@ MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
         }
     };
     for (const MatchingEntry& entry : listing.entries) {
-        const bool movable = !entry.hidden && entry.kind != EntryKind::Other;
+        const bool ownFile = inSettingsFolder && IsProgramFileName(entry.name);
         // A wildcard passes over folders and hidden files, as the Windows interpreter
-        // does; a name given in full is answered.
-        if (!movable && pattern.HasWildcards()) {
+        // does, and over the program's own files; a name given in full is answered.
+        if (pattern.HasWildcards() && (entry.hidden || entry.kind == EntryKind::Other || ownFile)) {
             continue;
         }
         anyMatch = true;
-        if (entry.hidden) {
+        if (ownFile) {
+            record(entry.name, std::string(ProgramFileReason));
+        } else if (entry.hidden) {
             record(entry.name, std::string(HiddenReason));
+        } else if (entry.kind == EntryKind::Link) {
+            record(entry.name, std::string(LinkReason));
         } else if (entry.kind == EntryKind::Other) {
             record(entry.name, std::string(NotAFileReason));
         } else if (!sameFileSystem) {
@@ -123,8 +158,11 @@ MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
             }
         }
     }
+    if (!across.empty()) {
+        sourceFolder.path = AbsolutePath(command.sourceFolder);
+    }
     std::vector<std::optional<std::string>> copied =
-        MoveAcrossFileSystems(source.fd.get(), across, target.fd.get());
+        MoveAcrossFileSystems(sourceFolder, across, target.fd.get());
     for (std::size_t i = 0; i < across.size(); ++i) {
         record(across[i].name, std::move(copied[i]));
     }

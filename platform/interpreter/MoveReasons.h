@@ -9,15 +9,28 @@ namespace tavrel {
 inline constexpr std::string_view TargetExistsReason =
     "a file of this name is already in the target folder; it stays in the source folder.";
 inline constexpr std::string_view NotAFileReason =
-    "not a file (a folder, a link to a folder or a special file); it stays where it is.";
+    "not a file (a folder or a special file); it stays where it is.";
+inline constexpr std::string_view LinkReason =
+    "a link; links are never moved, so it stays where it is.";
 inline constexpr std::string_view HiddenReason =
     "a hidden file (its name starts with a dot); it stays where it is.";
+inline constexpr std::string_view ProgramFileReason =
+    "one of Tavrel's own files, kept beside its settings; it stays where it is.";
+inline constexpr std::string_view InUseReason =
+    "another program has it open; it stays in the source folder and moves at a later pass "
+    "once it is closed.";
+// Names QuietSeconds (SourceHold.h).
+inline constexpr std::string_view RecentlyChangedReason =
+    "changed in the last 10 seconds (still being written?); it stays in the source folder "
+    "and moves at a later pass.";
+inline constexpr std::string_view VanishedReason =
+    "no longer there when its turn came (moved or deleted by another program).";
 inline constexpr std::string_view ChangedWhileCopiedReason =
     "it changed while it was copied (still being written?); it stays in the source folder "
     "and the copy was dropped.";
-inline constexpr std::string_view ChangedAfterCopyReason =
-    "it changed just after it was copied; the target folder holds the copy and the source "
-    "folder keeps the changed file.";
+inline constexpr std::string_view StaleCopyKeptReason =
+    "it changed just after it was copied and the copy could not be taken back; the target "
+    "folder holds the copy and the source folder the changed file.";
 inline constexpr std::string_view IncompleteCopyReason =
     "the copy came out shorter than the file; it stays in the source folder.";
 

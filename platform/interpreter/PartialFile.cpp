@@ -14,7 +14,6 @@ namespace tavrel {
 
 namespace {
 
-constexpr std::string_view Prefix = ".tavrel-partial-";
 constexpr int MaxNameAttempts = 1000;
 
 bool NameIsFile(int folder, const std::string& name, int fd) {
@@ -24,7 +23,7 @@ bool NameIsFile(int folder, const std::string& name, int fd) {
            fstat(fd, &byFd) == 0 && byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
 }
 
-std::vector<std::string> PartialNames(int folder) {
+std::vector<std::string> NamesStartingWith(int folder, std::string_view prefix) {
     std::vector<std::string> names;
     const int listFd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0) {
@@ -36,7 +35,7 @@ std::vector<std::string> PartialNames(int folder) {
         return names;
     }
     while (const dirent* entry = readdir(listing)) {
-        if (std::string_view(entry->d_name).starts_with(Prefix)) {
+        if (std::string_view(entry->d_name).starts_with(prefix)) {
             names.emplace_back(entry->d_name);
         }
     }
@@ -69,9 +68,9 @@ void PartialFile::Remove() {
     name_.clear();
 }
 
-PartialFile PartialFile::Create(int folder, int& error) {
+PartialFile PartialFile::Create(int folder, int& error, std::string_view prefix) {
     static unsigned serial = 0;
-    const std::string stem = std::string(Prefix) + std::to_string(getpid()) + "-";
+    const std::string stem = std::string(prefix) + std::to_string(getpid()) + "-";
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
         std::string name = stem + std::to_string(serial++);
         UniqueFd fd(openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
@@ -95,14 +94,21 @@ PartialFile PartialFile::Create(int folder, int& error) {
     return PartialFile(folder, UniqueFd(), {});
 }
 
-void RemoveAbandonedPartialFiles(int folder) {
-    for (const std::string& name : PartialNames(folder)) {
+void ForEachAbandonedFile(int folder, std::string_view prefix,
+                          const std::function<void(const std::string& name, int fd)>& visit) {
+    for (const std::string& name : NamesStartingWith(folder, prefix)) {
         const UniqueFd fd(
             openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (fd && flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && NameIsFile(folder, name, fd.get())) {
-            unlinkat(folder, name.c_str(), 0);
+            visit(name, fd.get());
         }
     }
+}
+
+void RemoveAbandonedPartialFiles(int folder) {
+    ForEachAbandonedFile(folder, PartialPrefix, [folder](const std::string& name, int) {
+        unlinkat(folder, name.c_str(), 0);
+    });
 }
 
 }  // namespace tavrel

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "UniqueFd.h"
 
 namespace tavrel {
 
-// A copy being written into a target folder under a hidden name of its own, so that no
-// pattern ever matches it and a half-written file never carries a real name. The file
-// is locked while its writer lives: the lock dies with the process, which tells a later
-// run that the file was abandoned.
+// The movers' own files in a target folder: hidden, so that no pattern ever matches them.
+inline constexpr std::string_view PartialPrefix = ".tavrel-partial-";
+inline constexpr std::string_view JournalPrefix = ".tavrel-journal-";
+
+// A file being written into a target folder under a hidden name of its own, such as a
+// copy that must never carry a real name while it is half-written. The file is locked
+// while its writer lives: the lock dies with the process, which tells a later run that
+// the file was abandoned.
 class PartialFile {
   public:
-    // Creates and locks a new partial file in `folder`; `error` receives the errno value
-    // when that fails (the result is then not open).
-    static PartialFile Create(int folder, int& error);
+    // Creates and locks a new file named `prefix` and a unique ending in `folder`; `error`
+    // receives the errno value when that fails (the result is then not open).
+    static PartialFile Create(int folder, int& error, std::string_view prefix = PartialPrefix);
 
     PartialFile() = default;
     PartialFile(PartialFile&& other) noexcept;
@@ -38,8 +44,13 @@ class PartialFile {
     std::string name_;
 };
 
+// Calls `visit` with the name and a locked descriptor of each file in `folder` named
+// `prefix` and something, whose writer died before it finished with it. Files still
+// locked by a running mover are left alone.
+void ForEachAbandonedFile(int folder, std::string_view prefix,
+                          const std::function<void(const std::string& name, int fd)>& visit);
+
 // Removes the partial files that runs killed before they finished left in `folder`.
-// Files still locked by a running mover are left alone.
 void RemoveAbandonedPartialFiles(int folder);
 
 }  // namespace tavrel

@@ -38,9 +38,10 @@ class CrossFileSystemFixture : public ::testing::Test {
         }
     }
 
-    static bool HasPartialFiles(const std::filesystem::path& folder) {
+    // Partial copies or journals of the mover, which a finished run never leaves.
+    static bool HasLeftovers(const std::filesystem::path& folder) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            if (entry.path().filename().string().starts_with(".tavrel-partial-")) {
+            if (entry.path().filename().string().starts_with(".tavrel-")) {
                 return true;
             }
         }

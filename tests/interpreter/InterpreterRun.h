@@ -1,11 +1,13 @@
 #pragma once
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "ProgramFolder.h"
 
@@ -22,22 +24,35 @@ inline std::string InterpreterPath() {
     return (ProgramFolder() / "tavrel-cmd").string();
 }
 
-// Starts the real tavrel-cmd with `parameters` as its one argument; `outputFd` takes
-// both of its streams.
-inline pid_t StartInterpreter(const std::string& parameters, int outputFd) {
+// Starts `arguments` (the program first) with both of its streams going to `outputFd`,
+// or to nowhere when it is -1.
+inline pid_t SpawnProgram(std::vector<std::string> arguments, int outputFd = -1) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
-    std::string program = InterpreterPath();
-    std::string argument = parameters;
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    if (outputFd < 0) {
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    } else {
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+    }
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
     pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ) != 0) {
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
         pid = -1;
     }
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// Starts the real tavrel-cmd with `parameters` as its one argument; `outputFd` takes
+// both of its streams.
+inline pid_t StartInterpreter(const std::string& parameters, int outputFd) {
+    return SpawnProgram({InterpreterPath(), parameters}, outputFd);
 }
 
 inline InterpreterResult RunInterpreter(const std::string& parameters) {

@@ -76,6 +76,15 @@ class KillDuringMove : public CrossFileSystemFixture {
         }
     }
 
+    void ExpectEveryFileInTargetOnly() {
+        for (int i = 0; i < FileCount; ++i) {
+            SCOPED_TRACE(Name(i));
+            ASSERT_FALSE(fs::exists(from / Name(i)));
+            ASSERT_EQ(ReadFile(to / Name(i)), contents[i]);
+        }
+        EXPECT_FALSE(HasLeftovers(to));
+    }
+
     fs::path from;
     fs::path to;
     std::vector<std::string> contents;
@@ -107,13 +116,47 @@ TEST_F(KillDuringMove, EveryFileStaysWholeSomewhere) {
     }
     close(devNull);
 
-    // A run left alone finishes the work and clears what the killed runs left behind.
-    RunInterpreter(parameters);
-    ExpectEveryFileWholeSomewhere();
-    for (int i = 0; i < FileCount; ++i) {
-        EXPECT_TRUE(fs::exists(to / Name(i))) << Name(i);
+    // A run left alone finishes the work, the moves the killed runs left half done
+    // included, and clears what they left behind.
+    const InterpreterResult last = RunInterpreter(parameters);
+    EXPECT_EQ(last.exitCode, 0) << last.output;
+    ExpectEveryFileInTargetOnly();
+}
+
+// Killed after some copies got their names in the target but before their sources were
+// removed, the run leaves those files in both folders. The next run finishes that move
+// instead of reporting each of them as already in the target, for ever.
+TEST_F(KillDuringMove, TheNextRunFinishesWhatAKillLeftInBothFolders) {
+    const std::string strace = "/usr/bin/strace";
+    if (access(strace.c_str(), X_OK) != 0) {
+        GTEST_SKIP() << "strace is needed to kill the mover at a chosen system call";
     }
-    EXPECT_FALSE(HasPartialFiles(to));
+    const std::string parameters = MoveParameters(from.string(), "*.bin", to.string());
+    // The sources of the first batch are removed one by one after its copies were put in
+    // place: the first removal, one in the middle of the batch, and the first of a later one.
+    for (const int removal : {1, 30, 70}) {
+        SCOPED_TRACE("killed at source removal " + std::to_string(removal));
+        PutBackInSource();
+        const std::string inject = "inject=unlinkat:signal=KILL:when=" + std::to_string(removal);
+        const pid_t pid =
+            SpawnProgram({strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=unlinkat", "-e",
+                          inject, InterpreterPath(), parameters});
+        ASSERT_GT(pid, 0);
+        waitpid(pid, nullptr, 0);
+        ExpectEveryFileWholeSomewhere();
+        int inBoth = 0, inSource = 0;
+        for (int i = 0; i < FileCount; ++i) {
+            inSource += fs::exists(from / Name(i));
+            inBoth += fs::exists(from / Name(i)) && fs::exists(to / Name(i));
+        }
+        ASSERT_GT(inBoth, 0) << "the kill came too late to leave files in both folders";
+
+        const InterpreterResult next = RunInterpreter(parameters);
+
+        EXPECT_EQ(next.exitCode, 0) << next.output;
+        EXPECT_EQ(next.output, std::to_string(inSource) + " file(s) moved.\n");
+        ExpectEveryFileInTargetOnly();
+    }
 }
 
 }  // namespace

@@ -20,19 +20,32 @@ TEST_F(MoveWithinFileSystem, MovesMatchingFilesOnlyAndLeavesTheRest) {
     WriteFile(source / "c.txt", "c");
     WriteFile(source / ".hidden.mp4", "h");
     fs::create_directory(source / "folder.mp4");
-    WriteFile(temporary / "elsewhere.bin", "linked");
-    fs::create_symlink(temporary / "elsewhere.bin", source / "link to file.mp4");
-    fs::create_directory_symlink(temporary.path(), source / "link to folder.mp4");
 
     const InterpreterResult result = Move("*.mp4");
 
     EXPECT_EQ(result.exitCode, 0) << result.output;
-    EXPECT_EQ(result.output, "3 file(s) moved.\n");
-    EXPECT_EQ(Names(target), (NameSet{"a.MP4", "b.mp4", "link to file.mp4"}));
-    EXPECT_EQ(Names(source), (NameSet{".hidden.mp4", "c.txt", "folder.mp4", "link to folder.mp4"}));
+    EXPECT_EQ(result.output, "2 file(s) moved.\n");
+    EXPECT_EQ(Names(target), (NameSet{"a.MP4", "b.mp4"}));
+    EXPECT_EQ(Names(source), (NameSet{".hidden.mp4", "c.txt", "folder.mp4"}));
     EXPECT_EQ(ReadFile(target / "a.MP4"), "a");
-    EXPECT_TRUE(fs::is_symlink(target / "link to file.mp4"));
-    EXPECT_EQ(ReadFile(temporary / "elsewhere.bin"), "linked");
+}
+
+// Started from the folder it keeps its settings in, the program's movers are started
+// there too: a task that empties that folder must leave the program's own files alone.
+TEST_F(MoveWithinFileSystem, NeverMovesTheProgramsOwnSettingsFile) {
+    WriteFile(source / "Config.ini", "[Task1]\nFileType=*\n");
+    WriteFile(source / "clip.mp4", "clip");
+    const CurrentDirectoryScope inSettingsFolder(source);
+
+    const InterpreterResult all = Move("*");
+    const InterpreterResult named = Move("Config.ini");
+
+    EXPECT_EQ(all.output, "1 file(s) moved.\n");
+    EXPECT_EQ(named.exitCode, 1);
+    EXPECT_NE(named.output.find("Config.ini: one of Tavrel's own files"), std::string::npos)
+        << named.output;
+    EXPECT_EQ(Names(source), NameSet{"Config.ini"});
+    EXPECT_EQ(Names(target), NameSet{"clip.mp4"});
 }
 
 TEST_F(MoveWithinFileSystem, NeverReplacesAFileInTheTarget) {

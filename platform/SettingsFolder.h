@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+namespace tavrel {
+
+// The settings file lies in the folder the program was started from; so do the other
+// files the program keeps beside it. The movers it starts inherit that folder as theirs.
+inline constexpr const char* ConfigFileName = "Config.ini";
+
+// True for the name of a file the program keeps in its settings folder, which no task
+// may move away while the program uses it.
+inline bool IsProgramFileName(std::string_view name) {
+    return name == ConfigFileName;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,79 @@
+#include "SourceHold.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+
+#include "MoveReasons.h"
+
+namespace tavrel {
+
+namespace {
+
+// A broken lease is announced with SIGIO, whose default is to end the process. The mover
+// asks the lease instead of waiting for the signal.
+void IgnoreLeaseBreakSignal() {
+    static const bool ignored = std::signal(SIGIO, SIG_IGN) != SIG_ERR;
+    (void)ignored;
+}
+
+bool SameStamp(const struct stat& a, const struct stat& b) {
+    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+}  // namespace
+
+SourceHold SourceHold::Take(int folder, const std::string& name) {
+    IgnoreLeaseBreakSignal();
+    SourceHold hold;
+    const auto refuse = [&hold](std::string reason, bool inUse = false) {
+        hold.reason_ = std::move(reason);
+        hold.inUse_ = inUse;
+        return std::move(hold);
+    };
+    // Without blocking: a file leased by another program (a file server, another mover)
+    // answers at once instead of after that program let go.
+    hold.fd_ =
+        UniqueFd(openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    int leaseError = errno;
+    if (!hold.fd_ && leaseError == EWOULDBLOCK) {
+        return refuse(std::string(InUseReason), true);
+    }
+    const int statResult = hold.fd_
+                               ? fstat(hold.fd_.get(), &hold.before_)
+                               : fstatat(folder, name.c_str(), &hold.before_, AT_SYMLINK_NOFOLLOW);
+    if (statResult != 0) {
+        return refuse(errno == ENOENT ? std::string(VanishedReason) : SystemReason(errno));
+    }
+    if (!S_ISREG(hold.before_.st_mode)) {
+        return refuse(std::string(NotAFileReason));
+    }
+    if (hold.fd_) {
+        if (fcntl(hold.fd_.get(), F_SETLEASE, F_WRLCK) == 0) {
+            hold.state_ = State::Leased;
+            return hold;
+        }
+        leaseError = errno;
+    }
+    if (leaseError == EAGAIN) {
+        return refuse(std::string(InUseReason), true);
+    }
+    if (hold.before_.st_mtim.tv_sec > std::time(nullptr) - QuietSeconds) {
+        return refuse(std::string(RecentlyChangedReason));
+    }
+    hold.state_ = State::Quiet;
+    return hold;
+}
+
+bool SourceHold::Untouched() const {
+    if (state_ == State::Leased) {
+        return fcntl(fd_.get(), F_GETLEASE) == F_WRLCK;
+    }
+    struct stat now {};
+    return state_ == State::Quiet && fd_ && fstat(fd_.get(), &now) == 0 && SameStamp(before_, now);
+}
+
+}  // namespace tavrel

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <string>
+
+#include "UniqueFd.h"
+
+namespace tavrel {
+
+// How long a file must have been left alone before it is moved where no lease can tell
+// whether another program still has it open.
+inline constexpr int QuietSeconds = 10;
+
+// A source file held still while it is moved. Like Windows, which refuses to move a file
+// that another program has open, the mover takes a write lease on it: the system grants
+// one only while no other process has the file open, and while it is held anybody
+// opening the file waits, so nothing can change the file unseen. Where no lease can be
+// had (a file system without leases, another user's file), a file changed in the last
+// `QuietSeconds` may still be written and is left for a later pass; an older one is
+// guarded by its size and time.
+class SourceHold {
+  public:
+    enum class State {
+        Leased,   // nobody else has the file open
+        Quiet,    // no lease, but unchanged for a while
+        Refused,  // it stays: see Reason()
+    };
+
+    static SourceHold Take(int folder, const std::string& name);
+
+    State state() const { return state_; }
+    bool InUse() const { return inUse_; }
+    // Open for reading, except for a Quiet file that this user may not read.
+    int fd() const { return fd_.get(); }
+    const struct stat& before() const { return before_; }
+
+    // True while nothing can have changed the file since it was taken: the lease is
+    // unbroken (nobody tried to open it), or its size and time are as they were.
+    bool Untouched() const;
+
+    // Why a Refused file stays in the source folder.
+    const std::string& Reason() const { return reason_; }
+
+  private:
+    State state_ = State::Refused;
+    bool inUse_ = false;
+    UniqueFd fd_;
+    struct stat before_ {};
+    std::string reason_;
+};
+
+}  // namespace tavrel

@@ -1,0 +1,83 @@
+#include <fcntl.h>
+#include <grp.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "InterpreterRun.h"
+#include "MoveFixture.h"
+
+namespace tavrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t Nobody = 65534;
+
+// Runs the interpreter as another user, which may move the files of this one (their
+// folders let it) but may not take a lease on them.
+InterpreterResult RunAsNobody(const fs::path& interpreter, const std::string& parameters) {
+    InterpreterResult result;
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return result;
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        if (setgroups(0, nullptr) == 0 && setresgid(Nobody, Nobody, Nobody) == 0 &&
+            setresuid(Nobody, Nobody, Nobody) == 0) {
+            execl(interpreter.c_str(), interpreter.c_str(), parameters.c_str(), nullptr);
+        }
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    char buffer[4096];
+    ssize_t length = 0;
+    while ((length = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+        result.output.append(buffer, static_cast<std::size_t>(length));
+    }
+    close(pipeFds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
+        result.exitCode = WEXITSTATUS(status);
+    }
+    return result;
+}
+
+using WithoutALease = MoveFixture;
+
+// Where no lease can be had, a file that changed in the last few seconds may still be
+// written and waits for a later pass; one left alone for longer moves.
+TEST_F(WithoutALease, AFileChangedMomentsAgoWaitsForALaterPass) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can run the mover as a user that may not lease the files";
+    }
+    const fs::path interpreter = temporary / "tavrel-cmd";
+    fs::copy_file(InterpreterPath(), interpreter);
+    for (const fs::path& folder : {temporary.path(), source, target}) {
+        chmod(folder.c_str(), folder == temporary.path() ? 0755 : 0777);
+    }
+    WriteFile(source / "fresh.txt", "fresh");
+    WriteFile(source / "old.txt", "old");
+    const struct timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (source / "old.txt").c_str(), hourAgo, 0), 0);
+
+    const InterpreterResult result =
+        RunAsNobody(interpreter, MoveParameters(source.string(), "*.txt", target.string()));
+
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_NE(result.output.find("fresh.txt: changed in the last 10 seconds"), std::string::npos)
+        << result.output;
+    EXPECT_NE(result.output.find("1 file(s) moved."), std::string::npos) << result.output;
+    EXPECT_EQ(Names(source), std::set<std::string>{"fresh.txt"});
+    EXPECT_EQ(Names(target), std::set<std::string>{"old.txt"});
+}
+
+}  // namespace
+}  // namespace tavrel::testing
