@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Moving files: tavrel-cmd against coreutils mv given the same files by the shell, in
 # one file system and across two (memory and the build folder's disk), and twenty
-# RunCommand calls against the countdown's one-second tick.
+# RunCommand calls against the countdown's one-second tick. tavrel-cmd checks that no
+# other program has each file open and makes the copies durable; mv does neither, so
+# across file systems it is also measured followed by `sync -f` on the target.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 interpreter="$build/bin/tavrel-cmd"
@@ -17,14 +19,15 @@ medians() {
 
 # Runs both movers from $1 to $2 on files that $3 (a shell command) lays out afresh in
 # $1 before every run; dirty pages are written out first, so no run pays for another.
+# $6, when given, follows mv in the reference run.
 compare() {
-    local from=$1 to=$2 layout=$3 pattern=$4 runs=$5 csv
+    local from=$1 to=$2 layout=$3 pattern=$4 runs=$5 after=${6:-} csv
     csv=$(mktemp)
     # hyperfine's warnings about a noisy machine would split the report's lines.
     if ! hyperfine --runs "$runs" --style none --export-csv "$csv" \
         --prepare "rm -rf '$from' '$to' && mkdir -p '$from' '$to' && $layout && sync" \
         -n tavrel-cmd "'$interpreter' 'cmd.exe /c Move \"$from/$pattern\" \"$to\"'" \
-        -n mv "mv '$from'/$pattern '$to'/" >/dev/null 2>"$csv.log"; then
+        -n mv "mv '$from'/$pattern '$to'/ $after" >/dev/null 2>"$csv.log"; then
         cat "$csv.log" >&2
         exit 1
     fi
@@ -33,15 +36,22 @@ compare() {
 }
 
 small="cd '$disk/from' && for i in \$(seq 10000); do printf x > clip\$i.MP4; printf x > note\$i.txt; done"
-printf 'Same file system, 10,000 *.MP4 among 20,000 files   tavrel-cmd %s (target <= 1.0)\n' \
+printf 'Same file system, 10,000 *.MP4 among 20,000 files       tavrel-cmd %s (target <= 1.2)\n' \
     "$(compare "$disk/from" "$disk/to" "$small" '*.MP4' 6)"
+
+# Files are made in one go by splitting a list of names, which keeps the layout short.
+crowded="cd '$disk/from' && seq -f 'note%.0f.txt' 100000 | xargs touch && touch clip1.MP4 clip2.MP4 clip3.MP4 clip4.MP4 clip5.MP4 clip6.MP4 clip7.MP4 clip8.MP4 clip9.MP4 clip10.MP4"
+printf 'Same file system, 10 *.MP4 among 100,000 files          tavrel-cmd %s (target <= 1.0)\n' \
+    "$(compare "$disk/from" "$disk/to" "$crowded" '*.MP4' 6)"
 
 head -c 5M /dev/urandom >"$memory/seed"
 large() { echo "for i in \$(seq 200); do cp '$memory/seed' '$1'/clip\$i.bin; done"; }
-printf 'Across file systems, 200 x 5 MB, memory to disk     tavrel-cmd %s (target <= 1.3)\n' \
+printf 'Across file systems, 200 x 5 MB, memory to disk         tavrel-cmd %s (target <= 1.0)\n' \
+    "$(compare "$memory/from" "$disk/to" "$(large "$memory/from")" '*.bin' 5 "&& sync -f '$disk/to'")"
+printf '  the same against mv without sync                      tavrel-cmd %s\n' \
     "$(compare "$memory/from" "$disk/to" "$(large "$memory/from")" '*.bin' 5)"
-printf 'Across file systems, 200 x 5 MB, disk to memory     tavrel-cmd %s (target <= 1.3)\n' \
+printf 'Across file systems, 200 x 5 MB, disk to memory         tavrel-cmd %s (target <= 1.3)\n' \
     "$(compare "$disk/from" "$memory/to" "$(large "$disk/from")" '*.bin' 5)"
 
 "$build/bin/tavrel_run_command_bench" --benchmark_format=csv 2>/dev/null |
-    awk -F, 'NR > 1 { printf "20 RunCommand calls until all returned               %.3f ms (target < 10 ms)\n", $3 }'
+    awk -F, 'NR > 1 { printf "20 RunCommand calls until all returned                   %.3f ms (target < 10 ms)\n", $3 }'
