@@ -44,13 +44,13 @@ struct Pending {
 // finds most of the data already on its way.
 std::optional<std::string> Copy(int sourceDir, int targetDir, Pending& pending) {
     const std::string& name = pending.entry->name;
-    struct stat existing {};
-    if (fstatat(targetDir, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
-        return std::string(TargetExistsReason);
-    }
     pending.hold = SourceHold::Take(sourceDir, name);
     if (pending.hold.state() == SourceHold::State::Refused) {
         return pending.hold.Reason();
+    }
+    struct stat existing {};
+    if (fstatat(targetDir, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        return std::string(TargetExistsReason);
     }
     if (pending.hold.fd() < 0) {
         return SystemReason(EACCES);

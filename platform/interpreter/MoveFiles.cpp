@@ -81,6 +81,20 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int
     return error == 0 || across ? std::nullopt : std::optional(SystemReason(error));
 }
 
+// Why a move of the entry would leave it where it is now, asked in the order the move
+// asks: nothing when it would move.
+std::optional<std::string> Foresee(int sourceDir, const MatchingEntry& entry, int targetDir) {
+    const SourceHold hold = SourceHold::Take(sourceDir, entry.name);
+    if (hold.state() == SourceHold::State::Refused) {
+        return hold.Reason();
+    }
+    struct stat existing {};
+    if (fstatat(targetDir, entry.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+        return std::string(TargetExistsReason);
+    }
+    return std::nullopt;
+}
+
 std::string AbsolutePath(const std::string& path) {
     char* resolved = realpath(path.c_str(), nullptr);
     std::string absolute = resolved == nullptr ? std::string() : std::string(resolved);
@@ -88,9 +102,9 @@ std::string AbsolutePath(const std::string& path) {
     return absolute;
 }
 
-}  // namespace
-
-MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
+// Both the move and its preview: the same folders, matching and checks, so that the
+// preview can never disagree with the move it foresees.
+MoveOutcome Run(const MoveCommand& command, bool preview) {
     MoveOutcome outcome;
     const OpenFolder source = OpenFolderNamed(command.sourceFolder, "source");
     if (!source.error.empty()) {
@@ -106,10 +120,12 @@ MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
         outcome.error = "The source and the target are the same folder; nothing to move.";
         return outcome;
     }
-    WaitForTurn(source.fd.get());
     SourceFolder sourceFolder{source.fd.get(), {}, source.status};
-    outcome.moved = FinishInterruptedMoves(target.fd.get(), sourceFolder).size();
-    RemoveAbandonedPartialFiles(target.fd.get());
+    if (!preview) {
+        WaitForTurn(source.fd.get());
+        outcome.moved = FinishInterruptedMoves(target.fd.get(), sourceFolder);
+        RemoveAbandonedPartialFiles(target.fd.get());
+    }
 
     const WildcardPattern pattern(command.pattern);
     const FolderListing listing = ListMatchingEntries(source.fd.get(), pattern);
@@ -120,13 +136,13 @@ MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
     }
     const bool sameFileSystem = source.status.st_dev == target.status.st_dev;
     const bool inSettingsFolder = IsSettingsFolder(source.status);
-    bool anyMatch = outcome.moved > 0;
+    bool anyMatch = !outcome.moved.empty();
     std::vector<MatchingEntry> across;
     const auto record = [&outcome](const std::string& name, std::optional<std::string> problem) {
         if (problem) {
             outcome.notMoved.push_back({name, std::move(*problem)});
         } else {
-            ++outcome.moved;
+            outcome.moved.push_back(name);
         }
     };
     for (const MatchingEntry& entry : listing.entries) {
@@ -145,6 +161,8 @@ MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
             record(entry.name, std::string(LinkReason));
         } else if (entry.kind == EntryKind::Other) {
             record(entry.name, std::string(NotAFileReason));
+        } else if (preview) {
+            record(entry.name, Foresee(source.fd.get(), entry, target.fd.get()));
         } else if (!sameFileSystem) {
             across.push_back(entry);
         } else {
@@ -168,8 +186,19 @@ MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
     }
     if (!anyMatch) {
         outcome.error = std::string(NoMatchError);
+        outcome.noMatch = true;
     }
     return outcome;
+}
+
+}  // namespace
+
+MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
+    return Run(command, false);
+}
+
+MoveOutcome PreviewMatchingFiles(const MoveCommand& command) {
+    return Run(command, true);
 }
 
 }  // namespace tavrel

@@ -1,34 +1,57 @@
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "MoveCommand.h"
 #include "MoveFiles.h"
+#include "MoveOutcome.h"
 
-// tavrel-cmd: stands in for the Windows command interpreter that the program hands each
-// move to. Its one argument is the whole parameter string, e.g.
-//   cmd.exe /c Move "/home/me/Videos/*.MP4" "/media/archive"
-// Exit status: 0 when every matching file moved; 1 when a file stayed, no file matched
-// or a folder is missing; 2 when the argument is not such a command.
-int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr,
-                     "Usage: tavrel-cmd 'cmd.exe /c Move \"<source folder>/<file type>\" "
-                     "\"<target folder>\"'\n");
-        return 2;
-    }
-    const tavrel::ParsedCommand parsed = tavrel::ParseMoveCommand(argv[1]);
-    if (!parsed.command) {
-        std::fprintf(stderr, "%s\n", parsed.error.c_str());
-        return 2;
-    }
-    const tavrel::MoveOutcome outcome = tavrel::MoveMatchingFiles(*parsed.command);
+namespace {
+
+constexpr const char* Usage =
+    "Usage: tavrel-cmd [--report | --preview] 'cmd.exe /c Move \"<source folder>/<file type>\" "
+    "\"<target folder>\"'\n"
+    "  --report   tell the program that started the move what it did, in its own form\n"
+    "  --preview  move nothing; report what a move would do now\n";
+
+void Print(const tavrel::MoveOutcome& outcome) {
     if (!outcome.error.empty()) {
         std::fprintf(stderr, "%s\n", outcome.error.c_str());
-        return 1;
+        return;
     }
     for (const tavrel::NotMoved& file : outcome.notMoved) {
         std::fprintf(stderr, "%s: %s\n", file.name.c_str(), file.reason.c_str());
     }
     std::fflush(stderr);
-    std::printf("%zu file(s) moved.\n", outcome.moved);
+    std::printf("%zu file(s) moved.\n", outcome.moved.size());
+}
+
+}  // namespace
+
+// tavrel-cmd: stands in for the Windows command interpreter that the program hands each
+// move to. Its last argument is the whole parameter string, e.g.
+//   cmd.exe /c Move "/home/me/Videos/*.MP4" "/media/archive"
+// Exit status: 0 when every matching file moved (or would move); 1 when a file stayed, no
+// file matched or a folder is missing; 2 when the arguments are not such a command.
+int main(int argc, char** argv) {
+    const bool report = argc == 3 && std::strcmp(argv[1], "--report") == 0;
+    const bool preview = argc == 3 && std::strcmp(argv[1], "--preview") == 0;
+    if (argc != 2 && !report && !preview) {
+        std::fputs(Usage, stderr);
+        return 2;
+    }
+    const tavrel::ParsedCommand parsed = tavrel::ParseMoveCommand(argv[argc - 1]);
+    if (!parsed.command) {
+        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        return 2;
+    }
+    const tavrel::MoveOutcome outcome = preview ? tavrel::PreviewMatchingFiles(*parsed.command)
+                                                : tavrel::MoveMatchingFiles(*parsed.command);
+    if (report || preview) {
+        const std::string text = tavrel::WriteMoveReport(outcome);
+        std::fwrite(text.data(), 1, text.size(), stdout);
+    } else {
+        Print(outcome);
+    }
     return outcome.Succeeded() ? 0 : 1;
 }
