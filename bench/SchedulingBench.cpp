@@ -37,10 +37,10 @@ void BM_MovePassOfTwentyTasks(benchmark::State& state) {
     config.close();
 
     std::size_t launched = 0;
-    tavrel::TaskTable table([&](const std::string& parameters, int) {
+    tavrel::TaskTable table(tavrel::StartEachMove([&](const std::string& parameters, int) {
         launched += parameters.size();
         return true;
-    });
+    }));
     table.Load();
     for (auto _ : state) {
         benchmark::DoNotOptimize(table.RunMovePass());

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #ifdef _WIN32
@@ -20,6 +22,18 @@ inline constexpr int SW_SHOWNORMAL = 1;
 // its one argument and no shell in between, inheriting the current directory. False
 // only when the interpreter could not be started.
 bool RunCommand(const std::string& parameters, int showMode);
+
+enum class MoveMode { Move, Preview };
+// What a move reported once it ended: nothing where the interpreter reports nothing.
+using MoveEnded = std::function<void(std::optional<std::string> report)>;
+
+// Starts the interpreter like RunCommand, for a move or (`Preview`) for a foresight of
+// it that moves nothing, and once it ended hands `ended` what it reported, on a thread of
+// the launcher's own; the caller never waits. Off Windows the report tells file by file
+// what was moved (ReadMoveReport). The Windows interpreter reports nothing and foresees
+// nothing: there `ended` gets nothing at once, and a preview starts nothing. False, and
+// `ended` never called, when the interpreter could not be started.
+bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended);
 
 // Opens `target` (a document or web address) with the system's default handler and
 // returns at once. A refusal passes silently.

@@ -1,13 +1,15 @@
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ProgramFolder.h"
@@ -24,25 +26,55 @@ constexpr const char* InterpreterName = "tavrel-cmd";
 constexpr auto ReapInterval = std::chrono::milliseconds(100);
 
 struct Start {
-    std::string program;
-    bool searchPath;
-    std::string argument;
+    std::vector<std::string> arguments;  // the program first
+    bool searchPath = false;
+    MoveEnded ended;  // set when the child's standard output is its report
 };
 
-// Starts `program` with `argument` as its one argument, never through a shell.
-pid_t Spawn(Start start) {
-    char* argv[] = {start.program.data(), start.argument.data(), nullptr};
+struct Child {
+    pid_t pid = -1;
+    int report = -1;  // read end of the pipe of its report, while open
+    std::string text;
+    MoveEnded ended;
+};
+
+// Starts `start`, never through a shell; its report, if one is wanted, comes through a
+// pipe whose reading end is returned in `report`.
+pid_t Spawn(Start& start, int& report) {
+    std::vector<char*> argv;
+    for (std::string& argument : start.arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    int pipeFds[2] = {-1, -1};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (start.ended) {
+        if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+            posix_spawn_file_actions_destroy(&actions);
+            return -1;
+        }
+        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    }
     pid_t pid = 0;
     const int error = start.searchPath
-                          ? posix_spawnp(&pid, argv[0], nullptr, nullptr, argv, environ)
-                          : posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ);
+                          ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                          : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (start.ended) {
+        close(pipeFds[1]);
+        if (error != 0) {
+            close(pipeFds[0]);
+        }
+        report = error == 0 ? pipeFds[0] : -1;
+    }
     return error == 0 ? pid : -1;
 }
 
 // Loading a new process takes milliseconds on a busy machine, and the countdown must
-// not wait for it: one thread of ours starts the queued programs and collects them when
-// they finish. It waits only for the children it started, so those of other code
-// (QProcess) are left to their owners.
+// not wait for it: one thread of ours starts the queued programs, reads the reports of
+// those that give one, and collects them when they finish. It waits only for the
+// children it started, so those of other code (QProcess) are left to their owners.
 class Launcher {
   public:
     // Never destroyed: its thread may still wait on it while the program exits.
@@ -51,25 +83,26 @@ class Launcher {
         return *launcher;
     }
 
-    void Enqueue(Start start) {
+    // False only when the program could not be started at once, without a thread.
+    bool Enqueue(Start start) {
         {
             const std::scoped_lock lock(mutex_);
             if (!threadRunning_) {
-                // Without a thread of its own, start here and collect on later calls.
-                CollectFinished();
-                const pid_t pid = Spawn(std::move(start));
-                if (pid > 0) {
-                    children_.push_back(pid);
-                }
-                return;
+                return StartHere(std::move(start));
             }
             queue_.push_back(std::move(start));
         }
-        wake_.notify_one();
+        const char wake = 1;
+        while (write(wake_[1], &wake, 1) < 0 && errno == EINTR) {
+        }
+        return true;
     }
 
   private:
     Launcher() {
+        if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+            return;
+        }
         try {
             std::thread([this] { Run(); }).detach();
             threadRunning_ = true;
@@ -78,58 +111,128 @@ class Launcher {
         }
     }
 
+    // Without a thread of its own: start here and collect on later calls; a report is
+    // not read then, and the mover counts as started only.
+    bool StartHere(Start start) {
+        std::erase_if(children_,
+                      [](const Child& child) { return waitpid(child.pid, nullptr, WNOHANG) != 0; });
+        MoveEnded ended = std::exchange(start.ended, nullptr);
+        int report = -1;
+        const pid_t pid = Spawn(start, report);
+        if (pid <= 0) {
+            return false;
+        }
+        children_.push_back({pid, -1, {}, nullptr});
+        if (ended) {
+            ended(std::nullopt);
+        }
+        return true;
+    }
+
     void Run() {
-        std::unique_lock lock(mutex_);
         for (;;) {
-            if (children_.empty()) {
-                wake_.wait(lock, [this] { return !queue_.empty(); });
-            } else {
-                wake_.wait_for(lock, ReapInterval, [this] { return !queue_.empty(); });
+            WaitForWork();
+            std::deque<Start> starts;
+            {
+                const std::scoped_lock lock(mutex_);
+                starts.swap(queue_);
             }
-            std::deque<Start> starts = std::move(queue_);
-            queue_.clear();
-            lock.unlock();
-            std::vector<pid_t> started;
             for (Start& start : starts) {
-                if (const pid_t pid = Spawn(std::move(start)); pid > 0) {
-                    started.push_back(pid);
+                Child child;
+                child.pid = Spawn(start, child.report);
+                child.ended = std::move(start.ended);
+                if (child.pid > 0) {
+                    children_.push_back(std::move(child));
+                } else if (child.ended) {
+                    child.ended(std::nullopt);
                 }
             }
-            lock.lock();
-            children_.insert(children_.end(), started.begin(), started.end());
+            ReadReports();
             CollectFinished();
         }
     }
 
+    // Sleeps until a start is queued or a report has something to read; while children
+    // run, it wakes now and then to collect those that ended.
+    void WaitForWork() {
+        std::vector<pollfd> watched = {{wake_[0], POLLIN, 0}};
+        for (const Child& child : children_) {
+            if (child.report >= 0) {
+                watched.push_back({child.report, POLLIN, 0});
+            }
+        }
+        const int timeout = children_.empty() ? -1 : static_cast<int>(ReapInterval.count());
+        poll(watched.data(), watched.size(), timeout);
+        char drained[64];
+        while (read(wake_[0], drained, sizeof drained) > 0) {
+        }
+    }
+
+    void ReadReports() {
+        for (Child& child : children_) {
+            pollfd ready = {child.report, POLLIN, 0};
+            if (child.report < 0 || poll(&ready, 1, 0) <= 0) {
+                continue;
+            }
+            char buffer[65536];
+            const ssize_t length = read(child.report, buffer, sizeof buffer);
+            if (length > 0) {
+                child.text.append(buffer, static_cast<std::size_t>(length));
+            } else if (length == 0 || errno != EINTR) {
+                close(child.report);
+                child.report = -1;
+            }
+        }
+    }
+
+    // A child is done once its report was read to the end and it has exited.
     void CollectFinished() {
-        std::erase_if(children_, [](pid_t pid) { return waitpid(pid, nullptr, WNOHANG) != 0; });
+        std::erase_if(children_, [](Child& child) {
+            if (child.report >= 0 || waitpid(child.pid, nullptr, WNOHANG) == 0) {
+                return false;
+            }
+            if (child.ended) {
+                child.ended(std::move(child.text));
+            }
+            return true;
+        });
     }
 
     std::mutex mutex_;
-    std::condition_variable wake_;
     std::deque<Start> queue_;
-    std::vector<pid_t> children_;
+    std::vector<Child> children_;  // the launcher's thread only, or under mutex_ without it
+    int wake_[2] = {-1, -1};
     bool threadRunning_ = false;
 };
+
+std::string InterpreterPath() {
+    const std::filesystem::path folder = ProgramFolder();
+    if (folder.empty()) {
+        return {};
+    }
+    std::string interpreter = (folder / InterpreterName).string();
+    return access(interpreter.c_str(), X_OK) == 0 ? interpreter : std::string();
+}
 
 }  // namespace
 
 // Off Windows the interpreter opens no console window, so the show state has no use.
 bool RunCommand(const std::string& parameters, int /*showMode*/) {
-    const std::filesystem::path folder = ProgramFolder();
-    if (folder.empty()) {
-        return false;
-    }
-    std::string interpreter = (folder / InterpreterName).string();
-    if (access(interpreter.c_str(), X_OK) != 0) {
-        return false;
-    }
-    Launcher::Instance().Enqueue({std::move(interpreter), false, parameters});
-    return true;
+    std::string interpreter = InterpreterPath();
+    return !interpreter.empty() &&
+           Launcher::Instance().Enqueue({{std::move(interpreter), parameters}, false, nullptr});
+}
+
+bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended) {
+    std::string interpreter = InterpreterPath();
+    const char* option = mode == MoveMode::Preview ? "--preview" : "--report";
+    return !interpreter.empty() &&
+           Launcher::Instance().Enqueue(
+               {{std::move(interpreter), option, parameters}, false, std::move(ended)});
 }
 
 void OpenDocument(const std::string& target) {
-    Launcher::Instance().Enqueue({"xdg-open", true, target});
+    Launcher::Instance().Enqueue({{"xdg-open", target}, true, nullptr});
 }
 
 }  // namespace tavrel

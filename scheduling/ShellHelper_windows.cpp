@@ -42,6 +42,14 @@ bool RunCommand(const std::string& parameters, int showMode) {
     }
 }
 
+bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended) {
+    if (mode == MoveMode::Preview || !RunCommand(parameters, SW_SHOWNORMAL)) {
+        return false;
+    }
+    ended(std::nullopt);
+    return true;
+}
+
 void OpenDocument(const std::string& target) {
     const std::optional<std::wstring> wide = Widen(target);
     if (wide) {

@@ -19,18 +19,18 @@ TaskRow TaskTable::Row(int index) const {
     if (index < 1 || index > static_cast<int>(tasks_.size())) {
         return {};  // the empty row that closes the start-up shape
     }
-    const Task& task = tasks_[static_cast<std::size_t>(index - 1)];
+    const Task& task = tasks_[static_cast<std::size_t>(index - 1)].task;
     return {task.fileType, task.from, task.to};
 }
 
 void TaskTable::Load() {
     shape_ = Shape::StartUp;
-    tasks_ = LoadTasks();
+    tasks_ = LoadSlottedTasks();
 }
 
 void TaskTable::Refresh() {
     shape_ = Shape::Refreshed;
-    tasks_ = LoadTasks();
+    tasks_ = LoadSlottedTasks();
 }
 
 bool TaskTable::Clean() {
@@ -41,13 +41,21 @@ bool TaskTable::Clean() {
 
 int TaskTable::RunMovePass() const {
     int started = 0;
-    for (const Task& task : tasks_) {
-        const std::optional<std::string> parameters = MoveParameters(task);
-        if (parameters && launch_(*parameters, SW_SHOWNORMAL)) {
+    const int count = static_cast<int>(tasks_.size());
+    for (int index = 0; index < count; ++index) {
+        const SlottedTask& slotted = tasks_[static_cast<std::size_t>(index)];
+        if (launch_({slotted.slot, slotted.task, MoveParameters(slotted.task), SW_SHOWNORMAL, index,
+                     count})) {
             ++started;
         }
     }
     return started;
+}
+
+TaskTable::Launcher StartEachMove(std::function<bool(const std::string&, int)> run) {
+    return [run = std::move(run)](const TaskLaunch& launch) {
+        return launch.parameters && run(*launch.parameters, launch.showMode);
+    };
 }
 
 std::optional<std::string> MoveParameters(const Task& task) {

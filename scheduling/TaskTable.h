@@ -12,21 +12,33 @@ namespace tavrel {
 
 using TaskRow = std::array<std::string, 3>;  // file type, from, to
 
+// One task of a move pass as the table hands it to its launcher.
+struct TaskLaunch {
+    int slot;
+    const Task& task;
+    // The interpreter's parameter string; nothing when the task cannot be moved safely.
+    std::optional<std::string> parameters;
+    int showMode;
+    // The task's place in its pass: the pass is over once the last of `count` is launched.
+    int index;
+    int count;
+};
+
 // The main window's task grid as data. Row 0 is the header. In the start-up shape the
 // header is a fixed row and an empty row closes the table (n + 2 rows); once refreshed
 // or cleaned the header is an ordinary row and nothing follows the tasks (n + 1 rows).
 class TaskTable {
   public:
     enum class Shape { StartUp, Refreshed };
-    using Launcher = std::function<bool(const std::string& parameters, int showMode)>;
+    // Starts one task's move; true when it was started.
+    using Launcher = std::function<bool(const TaskLaunch& launch)>;
 
-    // `launch` starts one move; the program passes RunCommand.
     explicit TaskTable(Launcher launch);
 
     Shape shape() const { return shape_; }
     int RowCount() const;
     TaskRow Row(int index) const;
-    const std::vector<Task>& Tasks() const { return tasks_; }
+    const std::vector<SlottedTask>& Tasks() const { return tasks_; }
 
     // The first showing of the main window: the tasks of the settings file, start-up shape.
     void Load();
@@ -35,16 +47,21 @@ class TaskTable {
     // Clean Task: the table cut to its header, then every slot emptied. False when the
     // settings file could not be written.
     bool Clean();
-    // Starts one move per task, in table order; returns how many were started.
+    // Launches one move per task, in table order; returns how many were started.
     int RunMovePass() const;
 
   private:
     Launcher launch_;
     Shape shape_ = Shape::StartUp;
-    std::vector<Task> tasks_;
+    std::vector<SlottedTask> tasks_;
 };
 
 inline const TaskRow TaskTableHeader = {"File Type", "From", "To"};
+
+// A launcher that hands each task's parameter string to `run` (RunCommand, say) and
+// passes over the tasks that cannot be moved safely.
+TaskTable::Launcher StartEachMove(
+    std::function<bool(const std::string& parameters, int showMode)> run);
 
 // The interpreter's parameter string that moves `task`, or nothing when it names no
 // source or no target folder, or when a text of the task holds a double quote, which the

@@ -67,12 +67,20 @@ bool WriteInterval(const std::string& hour, const std::string& minute, const std
 
 std::vector<Task> LoadTasks() {
     std::vector<Task> tasks;
+    for (SlottedTask& slotted : LoadSlottedTasks()) {
+        tasks.push_back(std::move(slotted.task));
+    }
+    return tasks;
+}
+
+std::vector<SlottedTask> LoadSlottedTasks() {
+    std::vector<SlottedTask> tasks;
     for (int slot = 1; slot <= MaxTaskSlots; ++slot) {
         const std::string section = TaskSection(slot);
         Task task{ReadConfigValue(section, "FileType", ""), ReadConfigValue(section, "From", ""),
                   ReadConfigValue(section, "To", "")};
         if (!task.fileType.empty()) {
-            tasks.push_back(std::move(task));
+            tasks.push_back({slot, std::move(task)});
         }
     }
     return tasks;

@@ -35,6 +35,13 @@ struct Task {
 // The occupied slots, in slot order.
 std::vector<Task> LoadTasks();
 
+struct SlottedTask {
+    int slot;
+    Task task;
+};
+// The occupied slots with their numbers, in slot order.
+std::vector<SlottedTask> LoadSlottedTasks();
+
 enum class AddTaskStatus { Stored, AllSlotsTaken, WriteFailed };
 struct AddTaskResult {
     AddTaskStatus status;

@@ -82,6 +82,7 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, QWid
     connect(ui->btnRefreshTask, &QPushButton::clicked, this, &TFrmMain::btnRefreshTaskClick);
     connect(ui->About, &QAction::triggered, this, &TFrmMain::AboutClick);
     connect(ui->Home, &QAction::triggered, this, &TFrmMain::HomeClick);
+    connect(ui->History, &QAction::triggered, this, &TFrmMain::HistoryClick);
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -115,6 +116,7 @@ void TFrmMain::FormCreate() {
 void TFrmMain::InitLangSelection() {
     CurrentLanguage = "English";
     ApplyTranslation(*this, CurrentLanguage);
+    historyCaption = ui->History->text();
     // Added after the translation above, so the items show their languages' names.
     for (const std::string& language : GetLanguageList()) {
         auto* item = new QAction(ToQString(language), this);
@@ -176,11 +178,32 @@ void TFrmMain::HomeClick() {
     openDocument(HomePageAddress());
 }
 
+void TFrmMain::HistoryClick() {
+    newProblems = 0;
+    ShowProblemCount();
+    ShowOrRaise(dialogs.history);
+}
+
+void TFrmMain::ProblemsRecorded(int count) {
+    newProblems += count;
+    ShowProblemCount();
+}
+
+void TFrmMain::ShowProblemCount() {
+    ui->History->setText(newProblems == 0
+                             ? historyCaption
+                             : QStringLiteral("%1 (%2)").arg(historyCaption).arg(newProblems));
+}
+
 void TFrmMain::MyClick(QAction& item) {
     // Qt never adds accelerator letters to menu captions by itself, so a caption stays
-    // exactly as the language file or the file name gives it.
+    // exactly as the language file or the file name gives it. The History item is
+    // translated without its count, which follows the new caption.
     CurrentLanguage = item.text().toStdString();
+    ui->History->setText(historyCaption);
     ApplyTranslation(*this, CurrentLanguage);
+    historyCaption = ui->History->text();
+    ShowProblemCount();
     FitLabelsToText(*this);
 }
 

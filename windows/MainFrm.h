@@ -18,7 +18,7 @@ class FrmMain;
 namespace tavrel {
 
 // The main window: the countdown, the task grid, the buttons that open the dialogs and
-// the Language, About and Home menus.
+// the Language, About, Home and History menus.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -28,6 +28,7 @@ class TFrmMain : public QMainWindow {
         QWidget* about = nullptr;
         QWidget* interval = nullptr;
         QWidget* addTask = nullptr;
+        QWidget* history = nullptr;
     };
 
     // `launch` starts one move and `openDocument` opens the home page; the program passes
@@ -37,6 +38,13 @@ class TFrmMain : public QMainWindow {
     ~TFrmMain() override;
 
     void SetDialogs(const Dialogs& dialogs);
+
+    // The task table that the move pass runs.
+    const TaskTable& Table() const { return table; }
+
+    // A pass recorded `count` new problems: the History menu item counts them until the
+    // History window is next opened.
+    void ProblemsRecorded(int count);
 
     // The language in force; the dialogs take it when they are shown.
     std::string CurrentLanguage;
@@ -52,6 +60,7 @@ class TFrmMain : public QMainWindow {
     void btnRefreshTaskClick();
     void AboutClick();
     void HomeClick();
+    void HistoryClick();
     void MyClick(QAction& item);
 
   protected:
@@ -62,6 +71,8 @@ class TFrmMain : public QMainWindow {
   private:
     void InitLangSelection();
     void ShowTable();
+    // The History item's caption in the language in force, then the problems' count.
+    void ShowProblemCount();
 
     std::unique_ptr<Ui::FrmMain> ui;
     QTimer Timer1;
@@ -69,6 +80,8 @@ class TFrmMain : public QMainWindow {
     DocumentOpener openDocument;
     Anchors anchors;
     Dialogs dialogs;
+    QString historyCaption;
+    int newProblems = 0;
 };
 
 }  // namespace tavrel

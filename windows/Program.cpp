@@ -1,5 +1,7 @@
 #include "Program.h"
 
+#include "DesktopNotice.h"
+#include "LangHelper.h"
 #include "ShellHelper.h"
 
 namespace tavrel {
@@ -13,11 +15,16 @@ std::function<std::string()> LanguageOf(const TFrmMain& frmMain) {
 }  // namespace
 
 Program::Program()
-    : FrmMain(RunCommand, OpenDocument),
+    : FrmMain([this](const TaskLaunch& launch) { return recorder_.Launch(launch); }, OpenDocument),
       FrmAbout(LanguageOf(FrmMain), OpenDocument),
       FrmInterval(LanguageOf(FrmMain)),
-      FrmAddTask(LanguageOf(FrmMain)) {
-    FrmMain.SetDialogs({&FrmAbout, &FrmInterval, &FrmAddTask});
+      FrmAddTask(LanguageOf(FrmMain)),
+      FrmHistory({LanguageOf(FrmMain), [this] { return FrmMain.Table().Tasks(); },
+                  RunReportingCommand, [this] { return recorder_.HistoryProblem(); }}),
+      recorder_(RunReportingCommand, [post = mailbox_.Post(), this](int count) {
+          post([this, count] { NoticeProblems(count); });
+      }) {
+    FrmMain.SetDialogs({&FrmAbout, &FrmInterval, &FrmAddTask, &FrmHistory});
 }
 
 // Linux hands a program no show state of its own at start (Windows passes one in its
@@ -25,6 +32,16 @@ Program::Program()
 // -qwindowgeometry option, decides where and how it opens.
 void Program::Show() {
     FrmMain.show();
+}
+
+void Program::NoticeProblems(int count) {
+    FrmMain.ProblemsRecorded(count);
+    const std::string& language = FrmMain.CurrentLanguage;
+    const std::string caption = GetTranslation(language, "FrmMain.Caption");
+    const std::string text = GetMessageText(
+        language, "NewProblems", "Files stayed behind at the last move; see History for why:");
+    ShowDesktopNotice(QString::fromStdString(caption.empty() ? "Tavrel" : caption),
+                      QString::fromStdString(text) + QStringLiteral(" %1").arg(count));
 }
 
 }  // namespace tavrel

@@ -1,16 +1,22 @@
 #pragma once
 
+#include <memory>
+
 #include "AboutFrm.h"
 #include "AddTaskFrm.h"
+#include "HistoryFrm.h"
 #include "IntervalFrm.h"
 #include "MainFrm.h"
+#include "PassRecorder.h"
+#include "UiMailbox.h"
 
 namespace tavrel {
 
-// The program's four windows, alive from start-up to exit. They are members in creation
+// The program's windows, alive from start-up to exit. They are members in creation
 // order, so constructing a Program creates them, hidden, in the order start-up makes
 // them; the Interval dialog's creation may already report a broken saved interval, before
-// the main window is shown.
+// the main window is shown. The recorder of the move passes comes last, so that it is
+// gone before the windows it tells of problems.
 class Program {
   public:
     Program();
@@ -22,6 +28,14 @@ class Program {
     TFrmAbout FrmAbout;
     TFrmInterval FrmInterval;
     TFrmAddTask FrmAddTask;
+    THistoryFrm FrmHistory;
+
+  private:
+    // Counts the problems on the History menu item and tells the desktop, once a pass.
+    void NoticeProblems(int count);
+
+    UiMailbox mailbox_{FrmMain};
+    PassRecorder recorder_;
 };
 
 }  // namespace tavrel

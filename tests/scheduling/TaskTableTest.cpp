@@ -15,11 +15,11 @@ struct RecordingLauncher {
     std::vector<int> showModes;
     bool accept = true;
     TaskTable::Launcher Get() {
-        return [this](const std::string& parameters, int showMode) {
+        return StartEachMove([this](const std::string& parameters, int showMode) {
             calls.push_back(parameters);
             showModes.push_back(showMode);
             return accept;
-        };
+        });
     }
 };
 

@@ -53,7 +53,7 @@ TEST(MoveThroughShell, MovePassMovesTheMatchingFilesOfEveryTask) {
     ASSERT_EQ(AddTask("*.MP4", Utf8(from), Utf8(to)).status, AddTaskStatus::Stored);
     ASSERT_EQ(AddTask("report.doc", Utf8(other), Utf8(to)).status, AddTaskStatus::Stored);
 
-    TaskTable table(RunCommand);
+    TaskTable table(StartEachMove(RunCommand));
     table.Load();
     ASSERT_EQ(table.RunMovePass(), 2);
 

@@ -131,7 +131,7 @@ TEST_F(AddTaskDialog, SpeaksTheLanguageItWasShownIn) {
 
 TEST_F(AddTaskDialog, CleaningLeavesTheMainWindowsTableUntilRefresh) {
     WriteConfig(TakenSlots(2));
-    TaskTable table([](const std::string&, int) { return true; });
+    TaskTable table([](const TaskLaunch&) { return true; });
     table.Load();
     ExpectCleanSays(" Clean All Task successfully!");
     EXPECT_TRUE(LoadTasks().empty());

@@ -16,11 +16,12 @@ namespace {
 namespace fs = std::filesystem;
 using Snapshot = std::map<std::string, std::string>;  // file under the root: content
 
-// Every file under `root` with its content, so that any change shows up in a comparison.
+// Every file under `root` with its content, so that any change shows up in a comparison;
+// the program's history is looked at on its own.
 Snapshot TakeSnapshot(const fs::path& root) {
     Snapshot files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file()) {
+        if (entry.is_regular_file() && entry.path().filename() != "History.log") {
             files[fs::relative(entry.path(), root).generic_string()] =
                 testing::ReadFile(entry.path());
         }

@@ -16,7 +16,7 @@
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    tavrel::TFrmMain window([](const std::string&, int) { return true; },
+    tavrel::TFrmMain window([](const tavrel::TaskLaunch&) { return true; },
                             [](const std::string&) {});
     window.show();
     const QList<QAction*> items = window.findChild<QMenu*>("Language")->actions();

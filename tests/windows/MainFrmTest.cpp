@@ -89,7 +89,7 @@ TEST_F(MainWindow, ShowsItsControlsWhereTheyWereDesigned) {
     for (const QAction* menu : Find<QMenuBar>("MainMenu1").actions()) {
         menus.push_back(menu->text().toStdString());
     }
-    EXPECT_EQ(menus, (std::vector<std::string>{"Language", "About", "Home"}));
+    EXPECT_EQ(menus, (std::vector<std::string>{"Language", "About", "Home", "History"}));
     EXPECT_EQ(Find<QMenu>("Language").title(), "Language");
     EXPECT_EQ(Find<QAction>("Home").toolTip().toStdString(), HomePageAddress());
 

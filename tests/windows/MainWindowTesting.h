@@ -23,11 +23,11 @@ class MainWindowTest : public ::testing::Test {
     // Creates and shows the window, as start-up does once the settings are in place.
     TFrmMain& ShowWindow() {
         window_ = std::make_unique<TFrmMain>(
-            [this](const std::string& parameters, int showMode) {
+            StartEachMove([this](const std::string& parameters, int showMode) {
                 moves_.push_back(parameters);
                 showModes_.push_back(showMode);
                 return true;
-            },
+            }),
             [this](const std::string& target) { opened_.push_back(target); });
         window_->show();
         QApplication::processEvents();

@@ -1,0 +1,142 @@
+#include "HistoryEvent.h"
+
+#include <array>
+#include <charconv>
+#include <ctime>
+#include <vector>
+
+namespace tavrel {
+
+namespace {
+
+constexpr std::array<std::pair<Outcome, std::string_view>, 7> OutcomeWords = {{
+    {Outcome::Moved, "moved"},
+    {Outcome::Stayed, "stayed"},
+    {Outcome::Failed, "failed"},
+    {Outcome::Skipped, "skipped"},
+    {Outcome::NotStarted, "not-started"},
+    {Outcome::Started, "started"},
+    {Outcome::Repeated, "repeated"},
+}};
+constexpr std::size_t FieldCount = 8;
+
+void AppendEscaped(std::string& line, std::string_view field) {
+    for (const char c : field) {
+        switch (c) {
+            case '\\':
+                line += "\\\\";
+                break;
+            case '\t':
+                line += "\\t";
+                break;
+            case '\r':
+                line += "\\r";
+                break;
+            case '\n':
+                line += "\\n";
+                break;
+            default:
+                line += c;
+        }
+    }
+}
+
+std::string Unescaped(std::string_view field) {
+    std::string text;
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        if (field[i] != '\\' || i + 1 == field.size()) {
+            text += field[i];
+            continue;
+        }
+        const char next = field[++i];
+        text += next == 't' ? '\t' : next == 'r' ? '\r' : next == 'n' ? '\n' : next;
+    }
+    return text;
+}
+
+}  // namespace
+
+bool IsProblem(Outcome outcome) {
+    return outcome != Outcome::Moved && outcome != Outcome::Started;
+}
+
+std::string_view OutcomeWord(Outcome outcome) {
+    for (const auto& [value, word] : OutcomeWords) {
+        if (value == outcome) {
+            return word;
+        }
+    }
+    return {};
+}
+
+std::string HistoryTimeNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
+    localtime_r(&now, &local);
+#endif
+    char text[32];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local));
+}
+
+std::string FormatHistoryLine(const HistoryEvent& event) {
+    std::string line;
+    const std::string slot = std::to_string(event.slot);
+    const std::string_view fields[FieldCount] = {event.time,
+                                                 slot,
+                                                 event.fileType,
+                                                 event.from,
+                                                 event.to,
+                                                 event.file,
+                                                 OutcomeWord(event.outcome),
+                                                 event.reason};
+    for (std::size_t i = 0; i < FieldCount; ++i) {
+        if (i > 0) {
+            line += '\t';
+        }
+        AppendEscaped(line, fields[i]);
+    }
+    line += '\n';
+    return line;
+}
+
+std::optional<HistoryEvent> ParseHistoryLine(std::string_view line) {
+    std::vector<std::string> fields;
+    for (std::size_t start = 0;;) {
+        const std::size_t tab = line.find('\t', start);
+        fields.push_back(Unescaped(line.substr(start, tab - start)));
+        if (tab == std::string_view::npos) {
+            break;
+        }
+        start = tab + 1;
+    }
+    if (fields.size() != FieldCount) {
+        return std::nullopt;
+    }
+    HistoryEvent event;
+    const std::string& slot = fields[1];
+    if (std::from_chars(slot.data(), slot.data() + slot.size(), event.slot).ec != std::errc()) {
+        return std::nullopt;
+    }
+    bool known = false;
+    for (const auto& [value, word] : OutcomeWords) {
+        if (word == fields[6]) {
+            event.outcome = value;
+            known = true;
+        }
+    }
+    if (!known) {
+        return std::nullopt;
+    }
+    event.time = std::move(fields[0]);
+    event.fileType = std::move(fields[2]);
+    event.from = std::move(fields[3]);
+    event.to = std::move(fields[4]);
+    event.file = std::move(fields[5]);
+    event.reason = std::move(fields[7]);
+    return event;
+}
+
+}  // namespace tavrel

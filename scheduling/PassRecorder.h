@@ -1,0 +1,70 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "HistoryEvent.h"
+#include "ProblemTracker.h"
+#include "ShellHelper.h"
+#include "TaskTable.h"
+
+namespace tavrel {
+
+// Records every move pass: what each mover reported once it ended, a task that got no
+// move and a mover that could not be started, in the history file and on standard
+// output (a terminal or a service's journal). A pass with nothing to move is no news and
+// leaves no trace; a problem that comes back at every pass is recorded when it appears
+// and when it ends (ProblemTracker).
+class PassRecorder {
+  public:
+    // Starts one move; the program passes RunReportingCommand.
+    using Starter =
+        std::function<bool(const std::string& parameters, MoveMode mode, MoveEnded ended)>;
+    // Told, once all movers of a pass ended, how many new problems the pass recorded,
+    // when there are any; called on whichever thread recorded the pass's last mover.
+    using ProblemsNoticed = std::function<void(int count)>;
+
+    PassRecorder(Starter start, ProblemsNoticed noticed);
+    PassRecorder(const PassRecorder&) = delete;
+    PassRecorder& operator=(const PassRecorder&) = delete;
+    // Movers still running are recorded all the same, but no longer noticed.
+    ~PassRecorder();
+
+    // The task table's launcher: starts the task's mover and records what it did.
+    bool Launch(const TaskLaunch& launch);
+
+    // Why the history could not be written the last time, or empty text when it could.
+    std::string HistoryProblem() const;
+
+  private:
+    struct Pass {
+        int moversLeft = 0;
+        int newProblems = 0;
+    };
+    // What the movers' ends share with the recorder; it outlives the recorder while a
+    // mover still runs.
+    struct State {
+        std::mutex mutex;
+        ProblemsNoticed noticed;
+        ProblemTracker tracker;
+        std::string historyProblem;
+
+        void Record(Pass& pass, const HistoryEvent& task, std::vector<HistoryEvent> run);
+    };
+
+    Starter start_;
+    std::shared_ptr<Pass> pass_;  // the pass being launched: the UI thread's only
+    std::shared_ptr<State> state_;
+};
+
+// The history events of one task's run, out of what its mover reported: a task event
+// `task` (time, slot and the task's texts) made into one event per file moved or stayed,
+// or one for the whole task when it moved nothing at all.
+std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::string& report);
+
+// The event of a task at the moment it was launched, with no file and no outcome yet.
+HistoryEvent TaskEvent(int slot, const Task& task);
+
+}  // namespace tavrel
