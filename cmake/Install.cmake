@@ -14,31 +14,20 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/install)
 file(CREATE_LINK ../${TAVREL_INSTALL_DIR}/tavrel ${CMAKE_BINARY_DIR}/install/tavrel SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/install/tavrel DESTINATION bin)
 
-# The menu entry names the launcher by its full path, known only when installing.
+# The menu entry and the user unit name the launcher by its full path, known only when
+# installing. The unit is installed, never enabled: each user turns it on.
 install(CODE "
     set(TAVREL_INSTALL_FULL_DIR \"\${CMAKE_INSTALL_PREFIX}/${TAVREL_INSTALL_DIR}\")
+    set(root \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}\")
     configure_file(\"${PROJECT_SOURCE_DIR}/resources/tavrel.desktop.in\"
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/share/applications/tavrel.desktop\" @ONLY)
+        \"\${root}/share/applications/tavrel.desktop\" @ONLY)
+    configure_file(\"${PROJECT_SOURCE_DIR}/resources/tavrel.service.in\"
+        \"\${root}/lib/systemd/user/tavrel.service\" @ONLY)
 ")
 foreach(size 48 128 256)
     install(FILES ${PROJECT_SOURCE_DIR}/resources/icons/tavrel-${size}.png
             DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME tavrel.png)
 endforeach()
 
-# cpack -G DEB in the build folder makes the Debian package; its run-time dependencies are
-# worked out from the binaries.
-set(CPACK_PACKAGE_NAME tavrel)
-set(CPACK_PACKAGE_VENDOR "Tavrel developers")
-set(CPACK_PACKAGE_CONTACT "Tavrel developers <tavrel@localhost>")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Moves files on a timer")
-set(CPACK_PACKAGE_INSTALL_DIRECTORY tavrel)
-set(CPACK_GENERATOR DEB)
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
-set(CPACK_INSTALL_PREFIX /usr)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, xdg-utils")
-set(CPACK_SET_DESTDIR ON)
-set(CPACK_STRIP_FILES ON)
-include(CPack)
+include(${CMAKE_CURRENT_LIST_DIR}/Documents.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/DebianPackage.cmake)

@@ -6,11 +6,20 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TAVREL_BUILD_DIR:-$root/build}
 
+# What building and running the program needs: the run command installs only these.
 packages=(
-    cmake g++ make pkg-config dpkg-dev file
-    qt6-base-dev qt6-qpa-plugins
-    libgtest-dev libgmock-dev libbenchmark-dev hyperfine
-    fonts-dejavu-core strace
+    cmake g++ make pkg-config
+    qt6-base-dev qt6-qpa-plugins xdg-utils
+    fonts-dejavu-core
+)
+# What the tests and benchmarks add: GoogleTest and Google Benchmark; strace, which kills
+# a mover at a chosen system call; dpkg-dev and file to build the package; the checkers
+# the package test runs on it (lintian, AppStream's and the desktop entry's validators,
+# systemd's unit check, man).
+test_packages=(
+    libgtest-dev libgmock-dev libbenchmark-dev hyperfine strace
+    dpkg-dev file
+    lintian appstream desktop-file-utils systemd man-db
 )
 
 # Further test suites (scripts/suites/NAME.sh) list the packages they need beside them,
@@ -23,10 +32,10 @@ suite_packages() {
     return 0
 }
 
+# Installs the packages given, skipping those already installed.
 install_missing() {
     local missing=() package
-    mapfile -t -O "${#packages[@]}" packages < <(suite_packages)
-    for package in "${packages[@]}"; do
+    for package in "$@"; do
         [ -n "$package" ] || continue
         dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'ok installed' ||
             missing+=("$package")
@@ -39,15 +48,16 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
 }
 
+# Builds with the tests and benchmarks (ON) or without them (OFF).
 build_all() {
-    cmake -S "$root" -B "$build" >/dev/null
+    cmake -S "$root" -B "$build" -DTAVREL_BUILD_TESTS="$1" -DTAVREL_BUILD_BENCH="$1" >/dev/null
     cmake --build "$build" --parallel "$(nproc)"
 }
 
 case "${1:-}" in
 run)
-    install_missing
-    build_all
+    install_missing "${packages[@]}"
+    build_all OFF
     # Without a display the program still does its job, on Qt's offscreen platform.
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
         echo "No display: Tavrel runs without windows (Qt offscreen); stop it with Ctrl+C."
@@ -56,7 +66,8 @@ run)
     exec "$build/bin/tavrel"
     ;;
 test)
-    install_missing
+    mapfile -t suite_list < <(suite_packages)
+    install_missing "${packages[@]}" "${test_packages[@]}" "${suite_list[@]}"
     # The further suites (other compilers, sanitizers, fuzzing) run first, so that the
     # output closes with the main suite's summary; any failure fails the whole run.
     status=0
@@ -65,7 +76,7 @@ test)
         echo "== suite $(basename "$suite" .sh)"
         bash "$suite" "$root" || status=1
     done
-    build_all
+    build_all ON
     (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) || status=1
     exit "$status"
     ;;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The Debian package, unpacked into a temporary folder, runs as an installed copy does:
-# started through its bin link it finds its languages and its move interpreter beside
-# itself and moves a file at the end of a two-second interval.
+# The Debian package passes the checks a distribution makes (lintian, the AppStream and
+# desktop-entry validators, systemd's unit check, manual pages that render), and,
+# unpacked into a temporary folder, runs as an installed copy does: started through its
+# bin link it finds its languages and its move interpreter beside itself and moves a file
+# at the end of a two-second interval.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 work=$(mktemp -d)
@@ -22,10 +24,14 @@ deb=$(ls "$work"/package/*.deb)
 dpkg-deb -x "$deb" "$work/root"
 
 root=$work/root/usr
+metainfo=share/metainfo/invalid.tavrel.tavrel.metainfo.xml
+unit=lib/systemd/user/tavrel.service
 for file in lib/tavrel/tavrel lib/tavrel/tavrel-cmd lib/tavrel/tavrel-launch \
     lib/tavrel/English.ini lib/tavrel/German.ini lib/tavrel/guide.html \
     share/applications/tavrel.desktop share/icons/hicolor/48x48/apps/tavrel.png \
-    share/icons/hicolor/128x128/apps/tavrel.png share/icons/hicolor/256x256/apps/tavrel.png; do
+    share/icons/hicolor/128x128/apps/tavrel.png share/icons/hicolor/256x256/apps/tavrel.png \
+    share/doc/tavrel/copyright share/doc/tavrel/changelog.gz "$metainfo" "$unit" \
+    share/man/man1/tavrel.1.gz share/man/man1/tavrel-cmd.1.gz; do
     [ -e "$root/$file" ] || fail "the package lacks $file"
 done
 [ "$(readlink "$root/bin/tavrel")" = ../lib/tavrel/tavrel ] || fail "bin/tavrel is no link"
@@ -34,6 +40,46 @@ grep -q '^Categories=Utility;FileTools;$' "$root/share/applications/tavrel.deskt
     fail "desktop file without its categories"
 grep -q '^Exec=/usr/lib/tavrel/tavrel-launch$' "$root/share/applications/tavrel.desktop" ||
     fail "desktop file does not start the launcher"
+
+# What a distribution checks. Each checker prints nothing but its findings; a warning
+# fails as an error does.
+checked() {
+    local output
+    output=$("$@" 2>&1) && [ -z "$output" ] || fail "$(basename "$1") objects: $output"
+}
+lintian --fail-on error,warning "$deb" >"$work/lintian.log" 2>&1 ||
+    fail "lintian finds errors or warnings: $(cat "$work/lintian.log")"
+appstreamcli validate --no-net "$root/$metainfo" >"$work/appstream.log" 2>&1 ||
+    fail "appstreamcli refuses the metadata: $(cat "$work/appstream.log")"
+checked desktop-file-validate "$root/share/applications/tavrel.desktop"
+
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(zcat "$root/share/doc/tavrel/changelog.gz" | sed -n '1s/^tavrel (\(.*\)).*/\1/p')" = "$version" ] ||
+    fail "the changelog's newest entry is not version $version"
+grep -q "<release version=\"$version\"" "$root/$metainfo" ||
+    fail "the metadata lists no release $version"
+
+for page in tavrel tavrel-cmd; do
+    MANWIDTH=80 man --warnings -E UTF-8 -l "$root/share/man/man1/$page.1.gz" \
+        >"$work/$page.txt" 2>"$work/$page.warnings" || fail "man cannot show $page"
+    [ ! -s "$work/$page.warnings" ] || fail "the manual page of $page: $(cat "$work/$page.warnings")"
+    grep -q '^SYNOPSIS' "$work/$page.txt" || fail "the manual page of $page does not render"
+    MANPATH=$root/share/man man -w "$page" >/dev/null 2>&1 || fail "man does not find $page"
+done
+
+# The user unit runs the launcher without windows, is not enabled by the package, and
+# passes systemd's check, which looks for its program and its manual page: both are
+# found in the unpacked package.
+grep -q '^ExecStart=/usr/lib/tavrel/tavrel-launch$' "$root/$unit" ||
+    fail "the user unit does not start the launcher"
+grep -q '^Environment=QT_QPA_PLATFORM=offscreen$' "$root/$unit" ||
+    fail "the user unit would open windows"
+[ -z "$(find "$work/root" -path '*.wants/*')" ] && ! dpkg-deb --ctrl-tarfile "$deb" |
+    tar -t | grep -q postinst || fail "the package enables the user unit"
+mkdir -p "$work/unit" "$work/runtime"
+sed "s|=/usr/|=$root/|" "$root/$unit" >"$work/unit/tavrel.service"
+checked env XDG_RUNTIME_DIR="$work/runtime" MANPATH="$root/share/man" \
+    systemd-analyze --user verify "$work/unit/tavrel.service"
 
 # From the application menu the program starts in its own settings folder.
 (cd "$work" && XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=offscreen \
