@@ -13,11 +13,11 @@ packages=(
     fonts-dejavu-core
 )
 # What the tests and benchmarks add: GoogleTest and Google Benchmark; strace, which kills
-# a mover at a chosen system call; dpkg-dev and file to build the package; the checkers
-# the package test runs on it (lintian, AppStream's and the desktop entry's validators,
-# systemd's unit check, man).
+# a mover at a chosen system call; a private session bus for the desktop notice test;
+# dpkg-dev and file to build the package; the checkers the package test runs on it
+# (lintian, AppStream's and the desktop entry's validators, systemd's unit check, man).
 test_packages=(
-    libgtest-dev libgmock-dev libbenchmark-dev hyperfine strace
+    libgtest-dev libgmock-dev libbenchmark-dev hyperfine strace dbus-daemon
     dpkg-dev file
     lintian appstream desktop-file-utils systemd man-db
 )

@@ -6,9 +6,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "MoveOutcome.h"
 #include "ProgramFolder.h"
 #include "ShellHelper.h"
 #include "TemporaryFolder.h"
@@ -87,6 +91,42 @@ TEST(ShellHelper, RunCommandStartsEveryMoveAndLeavesNoZombie) {
         EXPECT_TRUE(fs::exists(temporary / "to" / ("clip " + std::to_string(i) + ".mp4"))) << i;
     }
     EXPECT_FALSE(fs::exists(temporary / "pwned"));
+}
+
+// The program hears from each mover what it did, file by file, without waiting for it;
+// a preview tells the same and moves nothing.
+TEST(ShellHelper, RunReportingCommandHandsOverWhatTheMoveDid) {
+    TemporaryFolder temporary;
+    fs::create_directory(temporary / "from");
+    fs::create_directory(temporary / "to");
+    WriteFile(temporary / "from" / "clip.mp4", "clip");
+    const CurrentDirectoryScope insideTemporary(temporary.path());
+    const std::string parameters = "cmd.exe /c Move \"from/*.mp4\" \"to\"";
+    std::mutex mutex;
+    std::vector<std::optional<std::string>> reports;
+    const auto keep = [&](std::optional<std::string> report) {
+        const std::scoped_lock lock(mutex);
+        reports.push_back(std::move(report));
+    };
+    const auto received = [&](std::size_t count) {
+        return WaitUntil([&] {
+            const std::scoped_lock lock(mutex);
+            return reports.size() == count;
+        });
+    };
+
+    ASSERT_TRUE(RunReportingCommand(parameters, MoveMode::Preview, keep));
+    ASSERT_TRUE(received(1));
+    EXPECT_TRUE(fs::exists(temporary / "from" / "clip.mp4"));
+    ASSERT_TRUE(RunReportingCommand(parameters, MoveMode::Move, keep));
+    ASSERT_TRUE(received(2));
+
+    for (const std::optional<std::string>& report : reports) {
+        ASSERT_TRUE(report);
+        EXPECT_EQ(ReadMoveReport(*report).moved, std::vector<std::string>{"clip.mp4"});
+    }
+    EXPECT_TRUE(fs::exists(temporary / "to" / "clip.mp4"));
+    EXPECT_TRUE(WaitUntil([] { return ChildProcessCount() == 0; }));
 }
 
 // Runs this same test again from a copy of the test program in a folder where no
