@@ -1,5 +1,7 @@
 // Twenty RunCommand calls, the move pass of a full task table: the time until all have
-// returned. The countdown ticks once a second, so this must stay far below that.
+// returned. The countdown ticks once a second, so this must stay far below that. The
+// same pass through the recorder, which starts reporting movers and writes the history
+// once they ended, must cost the tick no more.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +13,9 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "PassRecorder.h"
 #include "ShellHelper.h"
 
 namespace {
@@ -66,6 +70,43 @@ void BM_TwentyRunCommandCalls(benchmark::State& state) {
     fs::remove_all(root);
 }
 BENCHMARK(BM_TwentyRunCommandCalls)->Iterations(30)->Unit(benchmark::kMillisecond);
+
+void BM_TwentyRecordedMoves(benchmark::State& state) {
+    std::string folder = (fs::temp_directory_path() / "tavrel-bench-XXXXXX").string();
+    const fs::path root = mkdtemp(folder.data());
+    const fs::path from = root / "from";
+    const fs::path to = root / "to";
+    fs::create_directory(from);
+    fs::create_directory(to);
+    const fs::path previous = fs::current_path();
+    fs::current_path(root);  // the history goes beside the settings, here
+    std::vector<tavrel::Task> tasks;
+    for (int i = 0; i < Calls; ++i) {
+        tasks.push_back({"clip " + std::to_string(i) + ".mp4", from.string(), to.string()});
+    }
+    tavrel::PassRecorder recorder(tavrel::RunReportingCommand, [](int) {});
+    const int savedOutput = dup(STDOUT_FILENO);
+    const int devNull = open("/dev/null", O_WRONLY);
+    dup2(devNull, STDOUT_FILENO);
+    for (auto _ : state) {
+        state.PauseTiming();
+        PrepareFiles(from);
+        state.ResumeTiming();
+        for (int i = 0; i < Calls; ++i) {
+            recorder.Launch({i + 1, tasks[i], tavrel::MoveParameters(tasks[i]),
+                             tavrel::SW_SHOWNORMAL, i, Calls});
+        }
+        state.PauseTiming();
+        WaitUntilMoved(to);
+        state.ResumeTiming();
+    }
+    dup2(savedOutput, STDOUT_FILENO);
+    close(savedOutput);
+    close(devNull);
+    fs::current_path(previous);
+    fs::remove_all(root);
+}
+BENCHMARK(BM_TwentyRecordedMoves)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -53,5 +53,6 @@ printf '  the same against mv without sync                      tavrel-cmd %s\n'
 printf 'Across file systems, 200 x 5 MB, disk to memory         tavrel-cmd %s (target <= 1.3)\n' \
     "$(compare "$disk/from" "$memory/to" "$(large "$disk/from")" '*.bin' 5)"
 
-"$build/bin/tavrel_run_command_bench" --benchmark_format=csv 2>/dev/null |
-    awk -F, 'NR > 1 { printf "20 RunCommand calls until all returned                   %.3f ms (target < 10 ms)\n", $3 }'
+"$build/bin/tavrel_run_command_bench" --benchmark_format=csv 2>/dev/null | awk -F, '
+    $1 ~ /RunCommand/ { printf "20 RunCommand calls until all returned                   %.3f ms (target < 10 ms)\n", $3 }
+    $1 ~ /Recorded/   { printf "20 recorded moves (the pass as the program runs it)      %.3f ms (target < 10 ms)\n", $3 }'

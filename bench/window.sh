@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The program's start-up to its first painted main window against a bare Qt window built
 # in the same run (whole-process wall time and peak memory), and what the running program
-# costs while it waits: CPU time over 60 s with twenty tasks and a 48-hour interval.
+# costs while it waits: CPU time over 60 s with twenty tasks and a 48-hour interval, and
+# over 20 s of passes once a second that find nothing to move, which must print nothing;
+# and opening the History window on a full history.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 export QT_QPA_PLATFORM=offscreen
@@ -50,3 +52,20 @@ kill "$pid"
 wait "$pid" 2>/dev/null || true
 awk -v used=$((after - before)) 'BEGIN {
     printf "Idle, 20 tasks, 48 h interval      %.1f ms CPU in 60 s = %.4f%% of one core (target < 0.1%%)\n", used / 1e6, used / 600e8 * 100 }'
+
+# Twenty tasks whose folders hold nothing to move, at a one-second interval: each pass
+# starts twenty movers, and none of them is news.
+sed -i 's/^Hour=48$/Hour=00/; s/^Second=00$/Second=01/' Config.ini
+"$build/bin/tavrel" >"$folder/printed" 2>/dev/null &
+pid=$!
+sleep 2
+before=$(cpu_ns "$pid")
+sleep 20
+after=$(cpu_ns "$pid")
+kill "$pid"
+wait "$pid" 2>/dev/null || true
+awk -v used=$((after - before)) -v lines="$(wc -l <"$folder/printed")" -v history="$(cat History.log 2>/dev/null | wc -l)" 'BEGIN {
+    printf "Idle passes, 20 tasks, 1 s interval %.1f ms CPU in 20 s = %.2f%% of one core; %d lines printed, %d recorded (target 0)\n", used / 1e6, used / 200e8 * 100, lines, history }'
+
+"$build/bin/tavrel_history_window_bench" --benchmark_format=csv 2>/dev/null | awk -F, '
+    NR > 1 { printf "History window opened on a full history   %.1f ms (target < 100 ms)\n", $3 }'

@@ -1,5 +1,7 @@
-// Takes the README's pictures of the real windows: the main window with a few tasks and
-// the Add Task dialog, each saved as a PNG into the folder given as the first argument.
+// Takes the README's pictures of the real windows: the main window with a few tasks, the
+// Add Task dialog and the History window, each saved as a PNG into the folder given as
+// the first argument. The main window counts one problem, as after a pass that left a
+// file behind.
 #include <QApplication>
 #include <QTimer>
 
@@ -13,12 +15,17 @@ int main(int argc, char* argv[]) {
     const QString folder = QString::fromLocal8Bit(argv[1]);
     tavrel::Program program;
     program.Show();
+    program.FrmMain.ProblemsRecorded(1);
     QTimer::singleShot(2500, [&] {
         program.FrmMain.grab().save(folder + "/main-window.png");
         program.FrmAddTask.show();
         QTimer::singleShot(500, [&] {
             program.FrmAddTask.grab().save(folder + "/add-task.png");
-            application.quit();
+            program.FrmMain.HistoryClick();
+            QTimer::singleShot(500, [&] {
+                program.FrmHistory.grab().save(folder + "/history.png");
+                application.quit();
+            });
         });
     });
     return application.exec();
