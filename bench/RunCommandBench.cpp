@@ -40,71 +40,81 @@ void WaitUntilMoved(const fs::path& to) {
     fs::create_directory(to);
 }
 
+// A source and a target folder of their own, made the current folder, with standard
+// output silenced: the interpreters' reports and the recorded lines would drown the
+// figures.
+class MoveFolders {
+  public:
+    MoveFolders() {
+        fs::create_directory(from);
+        fs::create_directory(to);
+        fs::current_path(root_);
+        dup2(devNull_, STDOUT_FILENO);
+    }
+    ~MoveFolders() {
+        dup2(savedOutput_, STDOUT_FILENO);
+        close(savedOutput_);
+        close(devNull_);
+        fs::current_path(previous_);
+        fs::remove_all(root_);
+    }
+
+    // Runs `pass` (twenty moves, each of one file) once per iteration, timing only it.
+    template <typename Pass>
+    void Measure(benchmark::State& state, Pass pass) const {
+        for (auto _ : state) {
+            state.PauseTiming();
+            PrepareFiles(from);
+            state.ResumeTiming();
+            pass();
+            state.PauseTiming();
+            WaitUntilMoved(to);
+            state.ResumeTiming();
+        }
+    }
+
+  private:
+    static fs::path MakeRoot() {
+        std::string pattern = (fs::temp_directory_path() / "tavrel-bench-XXXXXX").string();
+        return mkdtemp(pattern.data());
+    }
+
+    fs::path root_ = MakeRoot();
+    fs::path previous_ = fs::current_path();
+    int savedOutput_ = dup(STDOUT_FILENO);
+    int devNull_ = open("/dev/null", O_WRONLY | O_CLOEXEC);
+
+  public:
+    const fs::path from = root_ / "from";
+    const fs::path to = root_ / "to";
+};
+
 void BM_TwentyRunCommandCalls(benchmark::State& state) {
-    std::string folder = (fs::temp_directory_path() / "tavrel-bench-XXXXXX").string();
-    const fs::path root = mkdtemp(folder.data());
-    const fs::path from = root / "from";
-    const fs::path to = root / "to";
-    fs::create_directory(from);
-    fs::create_directory(to);
-    // The interpreters' one-line reports would drown the figures.
-    const int savedOutput = dup(STDOUT_FILENO);
-    const int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, STDOUT_FILENO);
-    for (auto _ : state) {
-        state.PauseTiming();
-        PrepareFiles(from);
-        state.ResumeTiming();
+    const MoveFolders folders;
+    folders.Measure(state, [&] {
         for (int i = 0; i < Calls; ++i) {
-            tavrel::RunCommand("cmd.exe /c Move \"" + from.string() + "/clip " + std::to_string(i) +
-                                   ".mp4\" \"" + to.string() + "\"",
+            tavrel::RunCommand("cmd.exe /c Move \"" + folders.from.string() + "/clip " +
+                                   std::to_string(i) + ".mp4\" \"" + folders.to.string() + "\"",
                                tavrel::SW_SHOWNORMAL);
         }
-        state.PauseTiming();
-        WaitUntilMoved(to);
-        state.ResumeTiming();
-    }
-    dup2(savedOutput, STDOUT_FILENO);
-    close(savedOutput);
-    close(devNull);
-    fs::remove_all(root);
+    });
 }
 BENCHMARK(BM_TwentyRunCommandCalls)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_TwentyRecordedMoves(benchmark::State& state) {
-    std::string folder = (fs::temp_directory_path() / "tavrel-bench-XXXXXX").string();
-    const fs::path root = mkdtemp(folder.data());
-    const fs::path from = root / "from";
-    const fs::path to = root / "to";
-    fs::create_directory(from);
-    fs::create_directory(to);
-    const fs::path previous = fs::current_path();
-    fs::current_path(root);  // the history goes beside the settings, here
+    const MoveFolders folders;  // the history goes beside the settings: there
     std::vector<tavrel::Task> tasks;
     for (int i = 0; i < Calls; ++i) {
-        tasks.push_back({"clip " + std::to_string(i) + ".mp4", from.string(), to.string()});
+        tasks.push_back(
+            {"clip " + std::to_string(i) + ".mp4", folders.from.string(), folders.to.string()});
     }
     tavrel::PassRecorder recorder(tavrel::RunReportingCommand, [](int) {});
-    const int savedOutput = dup(STDOUT_FILENO);
-    const int devNull = open("/dev/null", O_WRONLY);
-    dup2(devNull, STDOUT_FILENO);
-    for (auto _ : state) {
-        state.PauseTiming();
-        PrepareFiles(from);
-        state.ResumeTiming();
+    folders.Measure(state, [&] {
         for (int i = 0; i < Calls; ++i) {
             recorder.Launch({i + 1, tasks[i], tavrel::MoveParameters(tasks[i]),
                              tavrel::SW_SHOWNORMAL, i, Calls});
         }
-        state.PauseTiming();
-        WaitUntilMoved(to);
-        state.ResumeTiming();
-    }
-    dup2(savedOutput, STDOUT_FILENO);
-    close(savedOutput);
-    close(devNull);
-    fs::current_path(previous);
-    fs::remove_all(root);
+    });
 }
 BENCHMARK(BM_TwentyRecordedMoves)->Iterations(30)->Unit(benchmark::kMillisecond);
 

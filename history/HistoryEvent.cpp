@@ -5,6 +5,8 @@
 #include <ctime>
 #include <vector>
 
+#include "TimeStamp.h"
+
 namespace tavrel {
 
 namespace {
@@ -70,13 +72,7 @@ std::string_view OutcomeWord(Outcome outcome) {
 }
 
 std::string HistoryTimeNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-#ifdef _WIN32
-    localtime_s(&local, &now);
-#else
-    localtime_r(&now, &local);
-#endif
+    const std::tm local = LocalTimeNow();
     char text[32];
     return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local));
 }

@@ -6,6 +6,7 @@
 #include <cerrno>
 
 #include "HistoryFile.h"
+#include "ReadWhole.h"
 
 namespace tavrel::detail {
 
@@ -85,18 +86,10 @@ int AppendToFile(const char* file, const char* older, const std::string& bytes,
 std::string ReadWholeFile(const char* file) {
     int error = 0;
     const int fd = OpenRegular(file, O_RDONLY, error);
-    std::string text;
     if (fd < 0) {
-        return text;
+        return {};
     }
-    char buffer[65536];
-    ssize_t length = 0;
-    while ((length = read(fd, buffer, sizeof buffer)) != 0) {
-        if (length < 0 && errno != EINTR) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(length < 0 ? 0 : length));
-    }
+    std::string text = ReadWhole(fd);
     close(fd);
     return text;
 }

@@ -49,7 +49,7 @@ std::string LocaleTimeSeparator() {
 }
 #endif
 
-std::string TimeStamp() {
+std::tm LocalTimeNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
 #ifdef _WIN32
@@ -57,7 +57,11 @@ std::string TimeStamp() {
 #else
     localtime_r(&now, &local);
 #endif
-    return FormatTimeStamp(local, LocaleTimeSeparator());
+    return local;
+}
+
+std::string TimeStamp() {
+    return FormatTimeStamp(LocalTimeNow(), LocaleTimeSeparator());
 }
 
 }  // namespace tavrel

@@ -15,4 +15,7 @@ std::string LocaleTimeSeparator();
 // The current local time of day, formatted with the locale's time separator.
 std::string TimeStamp();
 
+// The current local date and time.
+std::tm LocalTimeNow();
+
 }  // namespace tavrel

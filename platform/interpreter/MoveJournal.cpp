@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "FolderTurn.h"
+#include "ReadWhole.h"
 #include "SourceHold.h"
 #include "UniqueFd.h"
 #include "WithdrawCopy.h"
@@ -64,19 +65,6 @@ bool ParseEntry(const std::string& field, JournalEntry& entry) {
     entry.copy.st_dev = static_cast<dev_t>(copyDevice);
     entry.copy.st_ino = static_cast<ino_t>(copyInode);
     return true;
-}
-
-std::string ReadAll(int fd) {
-    std::string text;
-    char buffer[65536];
-    ssize_t length = 0;
-    while ((length = read(fd, buffer, sizeof buffer)) != 0) {
-        if (length < 0 && errno != EINTR) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(length < 0 ? 0 : length));
-    }
-    return text;
 }
 
 std::optional<Journal> Parse(const std::string& text) {
@@ -166,7 +154,7 @@ MoveJournal MoveJournal::Write(int targetDir, const SourceFolder& source,
 std::vector<std::string> FinishInterruptedMoves(int targetDir, const SourceFolder& own) {
     std::vector<std::string> finished;
     ForEachAbandonedFile(targetDir, JournalPrefix, [&](const std::string& name, int fd) {
-        const std::optional<Journal> journal = Parse(ReadAll(fd));
+        const std::optional<Journal> journal = Parse(ReadWhole(fd));
         UniqueFd source;
         struct stat status {};
         if (journal) {

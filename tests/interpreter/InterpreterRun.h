@@ -55,25 +55,36 @@ inline pid_t StartInterpreter(const std::string& parameters, int outputFd) {
     return SpawnProgram({InterpreterPath(), parameters}, outputFd);
 }
 
-inline InterpreterResult RunInterpreter(const std::string& parameters) {
+// Reads what the started `pid` writes into the pipe `readFd` until it ends, and waits
+// for it.
+inline InterpreterResult CollectOutput(pid_t pid, int readFd) {
     InterpreterResult result;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        return result;
-    }
-    const pid_t pid = StartInterpreter(parameters, pipeFds[1]);
-    close(pipeFds[1]);
     char buffer[4096];
     ssize_t length = 0;
-    while ((length = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
+    while ((length = read(readFd, buffer, sizeof buffer)) > 0) {
         result.output.append(buffer, static_cast<std::size_t>(length));
     }
-    close(pipeFds[0]);
+    close(readFd);
     int status = 0;
     if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
         result.exitCode = WEXITSTATUS(status);
     }
     return result;
+}
+
+// Runs the real tavrel-cmd with `options` (such as --report) before `parameters`.
+inline InterpreterResult RunInterpreter(const std::string& parameters,
+                                        std::vector<std::string> options = {}) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return {};
+    }
+    std::vector<std::string> arguments = {InterpreterPath()};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(parameters);
+    const pid_t pid = SpawnProgram(std::move(arguments), pipeFds[1]);
+    close(pipeFds[1]);
+    return CollectOutput(pid, pipeFds[0]);
 }
 
 // The parameter string the move pass builds for one task.

@@ -35,17 +35,7 @@ class Mover {
             close(fds_[1]);
         }
     }
-    std::string Finish() {
-        std::string output;
-        char buffer[4096];
-        ssize_t length = 0;
-        while ((length = read(fds_[0], buffer, sizeof buffer)) > 0) {
-            output.append(buffer, static_cast<std::size_t>(length));
-        }
-        close(fds_[0]);
-        waitpid(pid_, nullptr, 0);
-        return output;
-    }
+    std::string Finish() { return CollectOutput(pid_, fds_[0]).output; }
 
   private:
     int fds_[2] = {-1, -1};

@@ -15,24 +15,7 @@ namespace fs = std::filesystem;
 using NameSet = std::set<std::string>;
 
 InterpreterResult RunWith(const std::string& option, const std::string& parameters) {
-    InterpreterResult result;
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        return result;
-    }
-    const pid_t pid = SpawnProgram({InterpreterPath(), option, parameters}, pipeFds[1]);
-    close(pipeFds[1]);
-    char buffer[4096];
-    ssize_t length = 0;
-    while ((length = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        result.output.append(buffer, static_cast<std::size_t>(length));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    }
-    return result;
+    return RunInterpreter(parameters, {option});
 }
 
 NameSet Moved(const MoveOutcome& outcome) {

@@ -21,10 +21,9 @@ constexpr uid_t Nobody = 65534;
 // Runs the interpreter as another user, which may move the files of this one (their
 // folders let it) but may not take a lease on them.
 InterpreterResult RunAsNobody(const fs::path& interpreter, const std::string& parameters) {
-    InterpreterResult result;
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
-        return result;
+        return {};
     }
     const pid_t pid = fork();
     if (pid == 0) {
@@ -37,17 +36,7 @@ InterpreterResult RunAsNobody(const fs::path& interpreter, const std::string& pa
         _exit(127);
     }
     close(pipeFds[1]);
-    char buffer[4096];
-    ssize_t length = 0;
-    while ((length = read(pipeFds[0], buffer, sizeof buffer)) > 0) {
-        result.output.append(buffer, static_cast<std::size_t>(length));
-    }
-    close(pipeFds[0]);
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-        result.exitCode = WEXITSTATUS(status);
-    }
-    return result;
+    return CollectOutput(pid, pipeFds[0]);
 }
 
 using WithoutALease = MoveFixture;
