@@ -32,7 +32,7 @@ int ErrnoOf(DWORD error) {
 int AppendToFile(const char* file, const char* older, const std::string& bytes,
                  std::uintmax_t limit) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const HANDLE handle = CreateFileA(file, FILE_APPEND_DATA | FILE_READ_ATTRIBUTES,
+        const HANDLE handle = CreateFileA(file, GENERIC_READ | FILE_APPEND_DATA,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                           nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (handle == INVALID_HANDLE_VALUE) {
