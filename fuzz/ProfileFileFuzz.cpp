@@ -47,9 +47,11 @@ std::string Name(FuzzedDataProvider& data) {
     return trimmed.empty() ? "Key" : std::string(trimmed);
 }
 
-// What a read gives back for a stored value, by the read rules: blanks at the ends gone,
-// one pair of enclosing quotes gone, at most MaxProfileValueLength characters.
+// What a read gives back for a stored value, by the read rules: nothing from a NUL on,
+// blanks at the ends gone, one pair of enclosing quotes gone, at most
+// MaxProfileValueLength characters.
 std::string ReadRules(std::string_view value) {
+    value = value.substr(0, value.find('\0'));
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
         value.remove_prefix(1);
     }
@@ -71,7 +73,8 @@ std::string ReadRules(std::string_view value) {
 }
 
 // The file's lines as text, without their line breaks (a last line may gain one when a
-// line is added after it); a line break at the very end opens no further line.
+// line is added after it). A carriage return, a line feed or the two together end a line;
+// a line break at the very end opens no further line.
 std::vector<std::string> TextLines(const std::string& bytes) {
     const TextEncoding encoding = DetectEncoding(bytes);
     const std::string text =
@@ -79,13 +82,9 @@ std::vector<std::string> TextLines(const std::string& bytes) {
     std::vector<std::string> lines;
     std::size_t begin = 0;
     while (begin < text.size()) {
-        const std::size_t end = std::min(text.find('\n', begin), text.size());
-        std::string line = text.substr(begin, end - begin);
-        if (line.ends_with('\r')) {
-            line.pop_back();
-        }
-        lines.push_back(std::move(line));
-        begin = end + 1;
+        const std::size_t end = std::min(text.find_first_of("\r\n", begin), text.size());
+        lines.push_back(text.substr(begin, end - begin));
+        begin = text.compare(end, 2, "\r\n") == 0 ? end + 2 : end + 1;
     }
     return lines;
 }

@@ -1,5 +1,7 @@
 #include "ProfileFile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string_view>
 
 #include "FileBytes.h"
@@ -24,15 +26,28 @@ std::string DecodedContent(std::string bytes) {
     return DecodeText(std::string_view(bytes).substr(ByteOrderMarkLength(encoding)), encoding);
 }
 
+// Where the line break that ends at or after `end` ends: a carriage return and line feed
+// together, or either alone (a file written on an old Mac, or converted twice, which
+// leaves CR CR LF: a line, then an empty one).
+template <typename UnitAt>
+std::size_t AfterLineBreak(std::size_t end, std::size_t size, std::size_t unit, UnitAt unitAt) {
+    if (end >= size) {
+        return end;
+    }
+    const bool crLf = unitAt(end) == '\r' && end + unit < size && unitAt(end + unit) == '\n';
+    return end + (crLf ? 2 * unit : unit);
+}
+
 // Calls `visit` with each line of `text` until it returns false.
 template <typename Visit>
 void ForEachProfileLine(std::string_view text, Visit visit) {
     while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        if (!visit(ParseProfileLine(text.substr(0, end))) || end == std::string_view::npos) {
+        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        if (!visit(ParseProfileLine(text.substr(0, end)))) {
             return;
         }
-        text.remove_prefix(end + 1);
+        text.remove_prefix(
+            AfterLineBreak(end, text.size(), 1, [&](std::size_t at) { return text[at]; }));
     }
 }
 
@@ -85,45 +100,44 @@ class ProfileDocument {
         return std::string(NewFileLineBreak);
     }
 
-    // What has to follow the last line, which has no line break, before a line can be
-    // added after it: a line feed when it ends in a lone carriage return (which makes the
-    // two its line break, so it reads as before), a whole line break otherwise.
-    std::string LastLineEnding() const {
-        return Text(lines_.back()).ends_with('\r') ? "\n" : LineBreak();
-    }
-
     // Where the first "=" of `line` ends, in bytes.
     std::size_t AfterEquals(const Line& line) const {
-        const std::size_t unit = encoding_ == TextEncoding::Utf16Le ? 2 : 1;
-        for (std::size_t at = line.begin; at + unit <= line.end; at += unit) {
-            if (bytes_[at] == '=' && (unit == 1 || bytes_[at + 1] == '\0')) {
-                return at + unit;
+        for (std::size_t at = line.begin; at + Unit() <= line.end; at += Unit()) {
+            if (UnitAt(at) == '=') {
+                return at + Unit();
             }
         }
         return line.end;
     }
 
   private:
+    std::size_t Unit() const { return IsUtf16(encoding_) ? 2 : 1; }
+
+    char16_t UnitAt(std::size_t at) const {
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(bytes_[i]); };
+        switch (encoding_) {
+            case TextEncoding::Utf16Le:
+                return static_cast<char16_t>(byte(at) | (byte(at + 1) << 8));
+            case TextEncoding::Utf16Be:
+                return static_cast<char16_t>((byte(at) << 8) | byte(at + 1));
+            default:
+                return byte(at);
+        }
+    }
+
     void Split() {
-        if (encoding_ == TextEncoding::Utf16Le) {
+        if (IsUtf16(encoding_)) {
             // Half a character at the end of the file belongs to no line.
             bytes_.resize(bytes_.size() & ~std::size_t{1});
         }
-        const std::size_t unit = encoding_ == TextEncoding::Utf16Le ? 2 : 1;
+        const auto unitAt = [this](std::size_t at) { return UnitAt(at); };
         std::size_t begin = ByteOrderMarkLength(encoding_);
         while (begin < bytes_.size()) {
-            std::size_t at = begin;
-            while (at < bytes_.size() &&
-                   !(bytes_[at] == '\n' && (unit == 1 || bytes_[at + 1] == '\0'))) {
-                at += unit;
+            std::size_t end = begin;
+            while (end < bytes_.size() && UnitAt(end) != '\r' && UnitAt(end) != '\n') {
+                end += Unit();
             }
-            std::size_t end = at;
-            // A carriage return is part of the line break only before a line feed.
-            if (at < bytes_.size() && end >= begin + unit && bytes_[end - unit] == '\r' &&
-                (unit == 1 || bytes_[end - 1] == '\0')) {
-                end -= unit;
-            }
-            const std::size_t next = at < bytes_.size() ? at + unit : at;
+            const std::size_t next = AfterLineBreak(end, bytes_.size(), Unit(), unitAt);
             lines_.push_back({begin, end, next});
             begin = next;
         }
@@ -204,7 +218,7 @@ std::string Edited(const ProfileDocument& document, const std::string& section,
     if (place.sectionEnd != nullptr) {
         const ProfileDocument::Line& after = *place.sectionEnd;
         if (after.next == after.end) {  // the file's last line, without a line break
-            return bytes + encode(document.LastLineEnding()) + entry + lineBreak;
+            return bytes + lineBreak + entry + lineBreak;
         }
         return bytes.substr(0, after.next) + entry + lineBreak + bytes.substr(after.next);
     }
@@ -213,7 +227,7 @@ std::string Edited(const ProfileDocument& document, const std::string& section,
         result = std::string(ByteOrderMark(document.encoding()));
     } else if (!document.lines().empty() &&
                document.lines().back().next == document.lines().back().end) {
-        result += encode(document.LastLineEnding());
+        result += lineBreak;
     }
     return result + encode("[" + section + "]") + lineBreak + entry + lineBreak;
 }

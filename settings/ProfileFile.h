@@ -11,11 +11,12 @@ namespace tavrel {
 // INI files by the rules Windows profile files follow, shared by the settings file and
 // the language files. Every call opens the file afresh and keeps nothing open.
 //
-// Reading: sections and keys match without regard to letter case, the first of
-// duplicate sections or keys wins, a value comes back without the spaces and tabs at
-// its ends and without one pair of enclosing double or single quotes, and at most
-// MaxProfileValueLength characters of it. Files in UTF-16LE with a byte-order mark,
-// UTF-8 with or without one, and Windows-1252 are read; texts are UTF-8.
+// Reading: a line ends at a carriage return, a line feed or the two together; sections
+// and keys match without regard to letter case, the first of duplicate sections or keys
+// wins, a value ends at a NUL character and comes back without the spaces and tabs at its
+// ends, without one pair of enclosing double or single quotes, and at most
+// MaxProfileValueLength characters of it. Files in UTF-16 (either byte order) with a
+// byte-order mark, UTF-8 with or without one, and Windows-1252 are read; texts are UTF-8.
 
 inline constexpr std::size_t MaxProfileValueLength = 2047;
 

@@ -16,9 +16,6 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 ProfileLine ParseProfileLine(std::string_view text) {
-    if (!text.empty() && text.back() == '\r') {
-        text.remove_suffix(1);
-    }
     const std::string_view trimmed = TrimBlanks(text);
     if (trimmed.starts_with('[')) {
         const std::size_t close = trimmed.rfind(']');
@@ -38,6 +35,8 @@ ProfileLine ParseProfileLine(std::string_view text) {
 }
 
 std::string CleanProfileValue(std::string_view value) {
+    // Windows hands values over as C strings, which end at the first NUL.
+    value = value.substr(0, value.find('\0'));
     value = TrimBlanks(value);
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {

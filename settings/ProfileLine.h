@@ -16,8 +16,9 @@ struct ProfileLine {
 // `text` is one decoded line without its line break.
 ProfileLine ParseProfileLine(std::string_view text);
 
-// The value as a reader sees it: without surrounding spaces and tabs, without one pair of
-// enclosing double or single quotes, and cut to at most MaxProfileValueLength characters.
+// The value as a reader sees it: up to its first NUL character, without surrounding spaces
+// and tabs, without one pair of enclosing double or single quotes, and cut to at most
+// MaxProfileValueLength characters.
 std::string CleanProfileValue(std::string_view value);
 
 std::string_view TrimBlanks(std::string_view text);

@@ -120,18 +120,21 @@ std::optional<std::string> EncodeCp1252(std::string_view text) {
     return out;
 }
 
-std::string DecodeUtf16Le(std::string_view bytes) {
+// The code unit at byte `i` of UTF-16 text in the given byte order.
+char16_t Utf16Unit(std::string_view bytes, std::size_t i, bool bigEndian) {
+    const auto high = static_cast<std::uint8_t>(bytes[bigEndian ? i : i + 1]);
+    const auto low = static_cast<std::uint8_t>(bytes[bigEndian ? i + 1 : i]);
+    return static_cast<char16_t>(low | (high << 8));
+}
+
+std::string DecodeUtf16(std::string_view bytes, bool bigEndian) {
     std::string out;
     out.reserve(bytes.size() / 2);
-    const auto unit = [&](std::size_t i) {
-        return static_cast<char16_t>(static_cast<std::uint8_t>(bytes[i]) |
-                                     (static_cast<std::uint8_t>(bytes[i + 1]) << 8));
-    };
     const std::size_t end = bytes.size() & ~std::size_t{1};
     for (std::size_t i = 0; i < end; i += 2) {
-        const char16_t u = unit(i);
+        const char16_t u = Utf16Unit(bytes, i, bigEndian);
         if (u >= 0xD800 && u < 0xDC00 && i + 3 < end) {
-            const char16_t low = unit(i + 2);
+            const char16_t low = Utf16Unit(bytes, i + 2, bigEndian);
             if (low >= 0xDC00 && low < 0xE000) {
                 AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
                 i += 2;
@@ -143,12 +146,14 @@ std::string DecodeUtf16Le(std::string_view bytes) {
     return out;
 }
 
-std::optional<std::string> EncodeUtf16Le(std::string_view text) {
+std::optional<std::string> EncodeUtf16(std::string_view text, bool bigEndian) {
     std::string out;
     out.reserve(text.size() * 2);
     const auto put = [&](char32_t u) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>((u >> 8) & 0xFF);
+        const auto high = static_cast<char>((u >> 8) & 0xFF);
+        const auto low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
     };
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -172,10 +177,17 @@ TextEncoding DetectEncoding(std::string_view bytes) {
     if (bytes.starts_with("\xFF\xFE")) {
         return TextEncoding::Utf16Le;
     }
+    if (bytes.starts_with("\xFE\xFF")) {
+        return TextEncoding::Utf16Be;
+    }
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         return TextEncoding::Utf8WithBom;
     }
     return IsValidUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::Windows1252;
+}
+
+bool IsUtf16(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be;
 }
 
 std::string_view ByteOrderMark(TextEncoding encoding) {
@@ -184,6 +196,8 @@ std::string_view ByteOrderMark(TextEncoding encoding) {
             return "\xEF\xBB\xBF";
         case TextEncoding::Utf16Le:
             return "\xFF\xFE";
+        case TextEncoding::Utf16Be:
+            return "\xFE\xFF";
         default:
             return {};
     }
@@ -198,7 +212,8 @@ std::string DecodeText(std::string_view bytes, TextEncoding encoding) {
         case TextEncoding::Windows1252:
             return DecodeCp1252(bytes);
         case TextEncoding::Utf16Le:
-            return DecodeUtf16Le(bytes);
+        case TextEncoding::Utf16Be:
+            return DecodeUtf16(bytes, encoding == TextEncoding::Utf16Be);
         default: {
             if (IsValidUtf8(bytes)) {
                 return std::string(bytes);
@@ -220,7 +235,8 @@ std::optional<std::string> EncodeText(std::string_view text, TextEncoding encodi
         case TextEncoding::Windows1252:
             return EncodeCp1252(text);
         case TextEncoding::Utf16Le:
-            return EncodeUtf16Le(text);
+        case TextEncoding::Utf16Be:
+            return EncodeUtf16(text, encoding == TextEncoding::Utf16Be);
         default:
             if (!IsValidUtf8(text)) {
                 return std::nullopt;

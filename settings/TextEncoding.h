@@ -8,7 +8,10 @@
 namespace tavrel {
 
 // The encodings an INI file may come in. Texts inside the program are UTF-8.
-enum class TextEncoding { Utf8, Utf8WithBom, Windows1252, Utf16Le };
+enum class TextEncoding { Utf8, Utf8WithBom, Windows1252, Utf16Le, Utf16Be };
+
+// UTF-16 in either byte order: two bytes a code unit.
+bool IsUtf16(TextEncoding encoding);
 
 // Decides by the byte-order mark, then by whether the bytes are valid UTF-8; anything
 // else is taken for the single-byte Windows code page older files were written in.
