@@ -87,17 +87,25 @@ std::vector<SlottedTask> LoadSlottedTasks() {
 }
 
 AddTaskResult AddTask(const std::string& fileType, const std::string& from, const std::string& to) {
-    for (int slot = 1; slot <= MaxTaskSlots; ++slot) {
-        const std::string section = TaskSection(slot);
-        if (!ReadConfigValue(section, "FileType", "").empty()) {
-            continue;
+    const std::optional<std::filesystem::path> path = ConfigPath();
+    int slot = 0;
+    // The free slot is chosen within the save's turn on the file: chosen before it, two
+    // copies of the program adding at once would both fill the same slot.
+    const auto fillFirstFreeSlot = [&](const ProfileSnapshot& file) -> std::vector<ProfileEdit> {
+        for (slot = 1; slot <= MaxTaskSlots; ++slot) {
+            const std::string section = TaskSection(slot);
+            if (file.Value(section, "FileType").value_or("").empty()) {
+                return {
+                    {section, "FileType", fileType}, {section, "From", from}, {section, "To", to}};
+            }
         }
-        const ProfileEdit edits[] = {
-            {section, "FileType", fileType}, {section, "From", from}, {section, "To", to}};
-        return {WriteConfigValues(edits) ? AddTaskStatus::Stored : AddTaskStatus::WriteFailed,
-                slot};
+        slot = 0;
+        return {};
+    };
+    if (!path || !UpdateProfileValues(*path, fillFirstFreeSlot)) {
+        return {AddTaskStatus::WriteFailed, slot};
     }
-    return {AddTaskStatus::AllSlotsTaken, 0};
+    return {slot == 0 ? AddTaskStatus::AllSlotsTaken : AddTaskStatus::Stored, slot};
 }
 
 bool ClearAllTasks() {

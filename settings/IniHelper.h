@@ -45,9 +45,10 @@ std::vector<SlottedTask> LoadSlottedTasks();
 enum class AddTaskStatus { Stored, AllSlotsTaken, WriteFailed };
 struct AddTaskResult {
     AddTaskStatus status;
-    int slot;  // the slot chosen (1..20), 0 when all are taken
+    int slot;  // the slot chosen (1..20), 0 when all are taken or the file cannot be read
 };
-// Stores the task in the first free slot.
+// Stores the task in the first free slot, all three texts or, when any cannot be stored,
+// none of them.
 AddTaskResult AddTask(const std::string& fileType, const std::string& from, const std::string& to);
 // Empties every slot; false when any write failed (the others are still made).
 bool ClearAllTasks();

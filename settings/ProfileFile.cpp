@@ -235,12 +235,13 @@ std::string Edited(const ProfileDocument& document, const std::string& section,
 }  // namespace
 
 ProfileSnapshot ProfileSnapshot::Load(const std::filesystem::path& file) {
+    const FileContent content = ReadFileBytes(file);
+    return Parse(content.status == FileReadStatus::Read ? content.bytes : std::string());
+}
+
+ProfileSnapshot ProfileSnapshot::Parse(std::string bytes) {
     ProfileSnapshot snapshot;
-    FileContent content = ReadFileBytes(file);
-    if (content.status != FileReadStatus::Read) {
-        return snapshot;
-    }
-    const std::string text = DecodedContent(std::move(content.bytes));
+    const std::string text = DecodedContent(std::move(bytes));
     Section* current = nullptr;
     ForEachProfileLine(text, [&](const ProfileLine& line) {
         if (line.kind == ProfileLine::Kind::Section) {
@@ -297,29 +298,27 @@ std::optional<std::string> ReadProfileValue(const std::filesystem::path& file,
     return value;
 }
 
-bool WriteProfileValues(const std::filesystem::path& file, std::span<const ProfileEdit> edits) {
-    std::size_t made = 0;
+bool UpdateProfileValues(const std::filesystem::path& file, const ProfilePlan& plan) {
+    bool nothingToDo = false;
     const bool saved = RewriteFile(file, [&](FileContent content) -> std::optional<std::string> {
+        const std::vector<ProfileEdit> edits = plan(ProfileSnapshot::Parse(content.bytes));
+        nothingToDo = edits.empty();
+        if (nothingToDo || !std::ranges::all_of(edits, Acceptable)) {
+            return std::nullopt;
+        }
         ProfileDocument document = content.status == FileReadStatus::Missing
                                        ? ProfileDocument(std::string(), TextEncoding::Utf8)
                                        : ProfileDocument::FromBytes(std::move(content.bytes));
         for (const ProfileEdit& edit : edits) {
-            if (!Acceptable(edit)) {
-                continue;
-            }
             if (!Holds(document, edit)) {
                 document = document.AsUtf8();
                 if (!Holds(document, edit)) {
-                    continue;  // not even UTF-8
+                    return std::nullopt;  // not even UTF-8
                 }
             }
-            ++made;
             document = ProfileDocument(Edited(document, edit.section, edit.key,
                                               *EncodeText(edit.value, document.encoding())),
                                        document.encoding());
-        }
-        if (made == 0) {
-            return std::nullopt;
         }
         // Valid UTF-8 is read as UTF-8: once an edit removes the last byte that kept a
         // Windows-1252 file from looking like UTF-8, its other lines would read differently,
@@ -330,13 +329,19 @@ bool WriteProfileValues(const std::filesystem::path& file, std::span<const Profi
         }
         return document.bytes();
     });
-    return saved && made == edits.size();
+    return saved || nothingToDo;
+}
+
+bool WriteProfileValues(const std::filesystem::path& file, std::span<const ProfileEdit> edits) {
+    return !edits.empty() && UpdateProfileValues(file, [edits](const ProfileSnapshot&) {
+        return std::vector<ProfileEdit>(edits.begin(), edits.end());
+    });
 }
 
 bool WriteProfileValue(const std::filesystem::path& file, const std::string& section,
                        const std::string& key, const std::string& value) {
     const ProfileEdit edit{section, key, value};
-    return Acceptable(edit) && WriteProfileValues(file, {&edit, 1});
+    return WriteProfileValues(file, {&edit, 1});
 }
 
 }  // namespace tavrel

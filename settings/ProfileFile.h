@@ -1,9 +1,11 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavrel {
@@ -25,6 +27,8 @@ class ProfileSnapshot {
   public:
     // An absent or unreadable file gives an empty snapshot.
     static ProfileSnapshot Load(const std::filesystem::path& file);
+    // A file's content as read from it.
+    static ProfileSnapshot Parse(std::string bytes);
 
     std::optional<std::string> Value(const std::string& section, const std::string& key) const;
 
@@ -50,9 +54,17 @@ struct ProfileEdit {
 
 // Makes the edits in order, as WriteProfileValue would one by one, but saves the file
 // once: an operation that sets many keys costs one save, and a crash leaves all of them
-// or none. An edit that cannot be made is skipped and the others still are. True when
-// every edit was made and saved.
+// or none. When any edit cannot be made, none is. True when every edit was made and saved.
 bool WriteProfileValues(const std::filesystem::path& file, std::span<const ProfileEdit> edits);
+
+// The edits to make, decided from what the file holds.
+using ProfilePlan = std::function<std::vector<ProfileEdit>(const ProfileSnapshot& content)>;
+
+// Reads the file, asks `plan` which edits to make and makes them as WriteProfileValues
+// does, all within one turn on the file: a copy of the program saving at the same time
+// waits, so a choice made from the content (the first free slot) still holds when it is
+// saved. A plan without edits leaves the file alone, which counts as success.
+bool UpdateProfileValues(const std::filesystem::path& file, const ProfilePlan& plan);
 
 // Sets `key` in `section` to `value` exactly as given, creating the key, the section
 // and the file as needed. Only the key's own line changes; every other byte stays. The

@@ -144,11 +144,31 @@ TEST_F(Settings, FailedWritesAreReportedAndChangeNothing) {
     EXPECT_EQ(ReadFile(ConfigFile()), before);
 }
 
-TEST_F(Settings, LineBreakInATextIsRefusedWhileTheOtherTextsAreStored) {
-    const AddTaskResult result = AddTask("*.x", "/in\n[Task2]\nFileType=*", "/out");
-    EXPECT_EQ(result.status, AddTaskStatus::WriteFailed);
-    EXPECT_EQ(ReadFile(ConfigFile()), "[Task1]\nFileType=*.x\nTo=/out\n");
-    EXPECT_EQ(LoadTasks(), (std::vector<Task>{{"*.x", "", "/out"}}));
+TEST_F(Settings, AnAddThatCannotStoreEveryTextStoresNothing) {
+    struct Case {
+        const char* name;
+        std::string fileType, from, to;
+    };
+    const Case cases[] = {
+        {"line break in the source folder", "*.x", "/in\n[Task2]\nFileType=*", "/out"},
+        {"carriage return in the target folder", "*.x", "/in", "/out\r"},
+        {"line break in the file type", "*.x\n", "/in", "/out"},
+        {"target folder that is no text", "*.x", "/in", "/out\xFF"},
+    };
+    for (const std::string& before : {std::string(), "[Interval]\nHour=01\n" + SlotsFile(2)}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            std::filesystem::remove(ConfigFile());
+            if (!before.empty()) {
+                WriteConfig(before);
+            }
+            EXPECT_EQ(AddTask(c.fileType, c.from, c.to).status, AddTaskStatus::WriteFailed);
+            EXPECT_EQ(std::filesystem::exists(ConfigFile()), !before.empty());
+            if (!before.empty()) {
+                EXPECT_EQ(ReadFile(ConfigFile()), before);
+            }
+        }
+    }
 }
 
 TEST_F(Settings, FolderNamedLikeTheSettingsFile) {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
 #include "ChildProcess.h"
+#include "IniHelper.h"
 #include "ProfileFile.h"
 #include "TemporaryFolder.h"
 
@@ -50,6 +52,39 @@ TEST(TwoWriters, NeitherLosesTheOthersChanges) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                             std::filesystem::directory_iterator()),
               1);
+}
+
+// Each copy reads the free slot and stores its task in it; were the slot chosen outside
+// the other copy's turn, both would take the same one and a task would be lost.
+TEST(TwoWriters, AddingTasksAtOnceFillsOneSlotEach) {
+    TemporaryFolder folder;
+    const testing::CurrentDirectoryScope inFolder(folder.path());
+    constexpr int AddsEach = MaxTaskSlots / 2;
+    const auto addTasks = [](const std::string& writer) {
+        return [writer] {
+            bool stored = true;
+            for (int index = 0; index < AddsEach; ++index) {
+                stored = AddTask("*." + writer, Value(writer, index), "/out").status ==
+                             AddTaskStatus::Stored &&
+                         stored;
+            }
+            return stored;
+        };
+    };
+    ChildProcess first(addTasks("first"));
+    ChildProcess second(addTasks("second"));
+    ASSERT_TRUE(first.started() && second.started());
+    EXPECT_TRUE(first.Succeeded());
+    EXPECT_TRUE(second.Succeeded());
+
+    const std::vector<Task> tasks = LoadTasks();
+    ASSERT_EQ(tasks.size(), static_cast<std::size_t>(MaxTaskSlots));
+    for (const std::string writer : {"first", "second"}) {
+        for (int index = 0; index < AddsEach; ++index) {
+            EXPECT_EQ(std::ranges::count(tasks, Task{"*." + writer, Value(writer, index), "/out"}),
+                      1);
+        }
+    }
 }
 
 }  // namespace
