@@ -14,8 +14,9 @@ struct FileContent {
     std::string bytes;
 };
 
-// The whole file; Missing when there is no such file, Failed when it cannot be read (a
-// folder of that name, no permission, an I/O error).
+// The whole file; Missing when there is no such file, Failed when it cannot be read (no
+// permission, an I/O error) or is no regular file (a folder, a named pipe, a device), which
+// is never waited for.
 FileContent ReadFileBytes(const std::filesystem::path& file);
 
 // Reads `file`, hands its content to `rewrite` and replaces the file with what that
@@ -25,9 +26,10 @@ FileContent ReadFileBytes(const std::filesystem::path& file);
 // the old file or the new one: the bytes go to a temporary file in the same folder, reach
 // the disk, and are renamed over the old file, whose permissions they take. A link is
 // followed, so the file it points to is replaced and the link stays. A file that is not
-// writable is refused. Copies of the program saving into the same folder take turns
-// (an advisory lock on the folder), so neither loses the other's change, and a temporary
-// file left by a copy that was killed is removed by the next save.
+// writable is refused, and so, even for an administrator, is one without write permission. Copies
+// of the program saving into the same folder take turns (an advisory lock on the folder), so
+// neither loses the other's change, and a temporary file left by a copy that was killed is removed
+// by the next save.
 bool RewriteFile(const std::filesystem::path& file,
                  const std::function<std::optional<std::string>(FileContent)>& rewrite);
 

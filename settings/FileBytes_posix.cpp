@@ -74,15 +74,28 @@ void SyncFolder(const std::filesystem::path& folder) {
     }
 }
 
+// An administrator passes every access check, so for one the file's own write bits
+// decide, as its execute bits do for running it: a file nobody may write is one its owner
+// chose to keep as it is, and replacing it by a rename would ignore that.
+bool MayWrite(const std::filesystem::path& file, const struct stat& info) {
+    if (::geteuid() == 0) {
+        return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0;
+    }
+    return ::access(file.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
 FileContent ReadFileBytes(const std::filesystem::path& file) {
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // Opening a named pipe waits for a writer unless told not to; only a regular file is
+    // read, so once that is known, reads may wait as usual.
+    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         return {errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed, {}};
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        ::fcntl(fd.get(), F_SETFL, 0) != 0) {
         return {FileReadStatus::Failed, {}};
     }
     std::string bytes;
@@ -131,7 +144,7 @@ bool RewriteFile(const std::filesystem::path& file,
     struct stat existing {};
     const bool exists =
         content.status == FileReadStatus::Read && ::stat(target.c_str(), &existing) == 0;
-    if (exists && ::access(target.c_str(), W_OK) != 0) {
+    if (exists && !MayWrite(target, existing)) {
         return false;
     }
     const std::optional<std::string> bytes = rewrite(std::move(content));

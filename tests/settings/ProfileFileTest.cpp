@@ -6,7 +6,9 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 
+#include "ChildProcess.h"
 #include "ReadOnlyFolder.h"
 #include "TemporaryFolder.h"
 
@@ -225,15 +227,41 @@ TEST(ProfileWriteFaults, UnwritablePlacesFailAndChangeNothing) {
               1);
 }
 
-TEST(ProfileWriteFaults, ReadOnlyFileIsRespected) {
+// An administrator passes every access check, yet a file nobody may write is one its
+// owner chose to keep as it is.
+TEST(ProfileWriteFaults, ReadOnlyFileIsRespectedByEveryone) {
     TemporaryFolder folder;
-    WriteFile(folder / "p.ini", "[S]\nk=old\n");
-    ::chmod((folder / "p.ini").c_str(), 0444);
-    if (::geteuid() == 0) {
-        GTEST_SKIP() << "an administrator may write every file";
+    for (const ::mode_t mode : {0444, 0400, 0000}) {
+        SCOPED_TRACE(::testing::Message() << "mode " << std::oct << mode);
+        WriteFile(folder / "p.ini", "[S]\nk=old\n");
+        ::chmod((folder / "p.ini").c_str(), mode);
+        EXPECT_FALSE(WriteProfileValue(folder / "p.ini", "S", "k", "new"));
+        ::chmod((folder / "p.ini").c_str(), 0644);
+        EXPECT_EQ(ReadFile(folder / "p.ini"), "[S]\nk=old\n");
     }
-    EXPECT_FALSE(WriteProfileValue(folder / "p.ini", "S", "k", "new"));
-    EXPECT_EQ(ReadFile(folder / "p.ini"), "[S]\nk=old\n");
+}
+
+// Opening a named pipe for reading waits for a writer, which would freeze the window; only
+// a regular file, reached directly or through a link, holds settings.
+TEST(ProfileReadFaults, NoFileButAFileSystemObjectIsUnreadableAndNeverWaitedFor) {
+    TemporaryFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe.ini").c_str(), 0644), 0);
+    std::filesystem::create_symlink("pipe.ini", folder / "link-to-pipe.ini");
+    std::filesystem::create_symlink("/dev/null", folder / "device.ini");
+    for (const char* name : {"pipe.ini", "link-to-pipe.ini", "device.ini"}) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path file = folder / name;
+        testing::ChildProcess reader([&file] {
+            ::alarm(10);  // a reader that waits is ended, and the test fails
+            return ReadProfileValue(file, "S", "k") == std::nullopt &&
+                   !ProfileSnapshot::Load(file).Value("S", "k") &&
+                   !WriteProfileValue(file, "S", "k", "v");
+        });
+        EXPECT_TRUE(reader.Succeeded());
+        EXPECT_EQ(std::filesystem::status(folder / name).type(),
+                  std::string_view(name) == "device.ini" ? std::filesystem::file_type::character
+                                                         : std::filesystem::file_type::fifo);
+    }
 }
 
 TEST(ProfileWriteSafety, KeepsPermissionsAndLinksAndLeavesNoTemporaryFile) {
