@@ -164,6 +164,14 @@ TEST_F(AddTaskDialog, FolderBoxesTakeTypedText) {
     EXPECT_TRUE(browserTitles_.empty());
 }
 
+// The window has no default button: Enter in a box or on a button adds nothing, so a
+// task is never stored twice by a key pressed to finish typing.
+TEST_F(AddTaskDialog, EnterDoesNothing) {
+    Fill("*.MP4", "/in", "/out");
+    testing::ExpectEnterDoesNothing(dialog_, *message_);
+    EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+}
+
 TEST_F(AddTaskDialog, AnUnwritableSettingsFileIsReportedNotPraised) {
     testing::ReadOnlyFolder readOnly(folder_.path());
     if (!readOnly.active()) {

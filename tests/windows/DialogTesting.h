@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -60,6 +61,28 @@ inline void ExpectStampedMessage(QPushButton& button, const QLabel& label,
     const std::string shown = label.text().toStdString();
     EXPECT_TRUE(shown == before + rest || shown == after + rest)
         << "shown: \"" << shown << "\"\nexpected: \"" << before << rest << '"';
+}
+
+// Presses Enter, on the main keyboard and on the keypad, in every control of `dialog`
+// that takes the focus, and expects none of them to do a thing: no button is clicked, so
+// `label` keeps its text.
+inline void ExpectEnterDoesNothing(QDialog& dialog, const QLabel& label) {
+    const std::string before = label.text().toStdString();
+    for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault() || button->autoDefault())
+            << button->objectName().toStdString();
+    }
+    for (QWidget* control : dialog.findChildren<QWidget*>()) {
+        if (control->focusPolicy() == Qt::NoFocus || !control->isVisible()) {
+            continue;
+        }
+        SCOPED_TRACE(control->objectName().toStdString());
+        control->setFocus();
+        for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(control, key);
+            EXPECT_EQ(label.text().toStdString(), before);
+        }
+    }
 }
 
 }  // namespace tavrel::testing

@@ -109,6 +109,12 @@ TEST_F(IntervalDialog, AListWithoutChoiceIsNeverSaved) {
     EXPECT_EQ(testing::ReadFile(ConfigFile()), unreadable);
 }
 
+TEST_F(IntervalDialog, EnterDoesNothing) {
+    Create();
+    testing::ExpectEnterDoesNothing(*dialog_, *message_);
+    EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+}
+
 TEST_F(IntervalDialog, AnUnwritableSettingsFileIsReportedNotPraised) {
     Create();
     testing::ReadOnlyFolder readOnly(folder_.path());
