@@ -344,4 +344,8 @@ bool WriteProfileValue(const std::filesystem::path& file, const std::string& sec
     return WriteProfileValues(file, {&edit, 1});
 }
 
+bool ReadsBackUnchanged(std::string_view value) {
+    return !HoldsLineBreak(value) && CleanProfileValue(value) == value;
+}
+
 }  // namespace tavrel

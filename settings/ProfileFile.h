@@ -75,4 +75,8 @@ bool UpdateProfileValues(const std::filesystem::path& file, const ProfilePlan& p
 bool WriteProfileValue(const std::filesystem::path& file, const std::string& section,
                        const std::string& key, const std::string& value);
 
+// True when `value`, once written, reads back exactly as it is: no line break, no NUL, no
+// blanks at its ends, no enclosing pair of quotes, at most MaxProfileValueLength characters.
+bool ReadsBackUnchanged(std::string_view value);
+
 }  // namespace tavrel

@@ -6,23 +6,19 @@
 #include <optional>
 
 #include "DialogFrame.h"
+#include "DialogMessages.h"
 #include "FitLabels.h"
 #include "FormStyle.h"
 #include "IniHelper.h"
 #include "LangHelper.h"
+#include "ProfileFile.h"
+#include "ProfileLine.h"
 #include "StampedMessage.h"
 #include "ui_AddTaskFrm.h"
 
 namespace tavrel {
 
 namespace {
-
-constexpr MessageText EmptyFileMessage{"EmptyFile", "Please input file type or file name!"};
-constexpr MessageText EmptyFromMessage{"EmptyFrom", "Please select the source directory!"};
-constexpr MessageText EmptyToMessage{"EmptyTo", "Please select a target directory!"};
-constexpr MessageText SaveResultMessage{"SaveResult", " Save successfully!"};
-constexpr MessageText AddTaskTipMessage{"AddTaskTip", "Most can only add 20 tasks!"};
-constexpr MessageText CleanResultMessage{"CleanResult", "Clean All Task successfully!"};
 
 bool IsLeftClick(const QEvent& event) {
     return event.type() == QEvent::MouseButtonRelease &&
@@ -88,25 +84,33 @@ void TFrmAddTask::edToClick() {
 }
 
 void TFrmAddTask::btnAddTaskClick() {
+    using namespace AddTaskMessages;
     const std::string fileType = ui_->cbFileType->currentText().toStdString();
     const std::string from = ui_->edFrom->text().toStdString();
     const std::string to = ui_->edTo->text().toStdString();
     QString message;
-    if (fileType.empty()) {
-        message = StampedMessage(" ", ShownLanguage, EmptyFileMessage);
+    // A file type that reads back empty (blanks only) would leave its slot free for the
+    // next task to overwrite.
+    if (CleanProfileValue(fileType).empty()) {
+        message = StampedMessage(" ", ShownLanguage, EmptyFile);
     } else if (from.empty()) {
-        message = StampedMessage(" ", ShownLanguage, EmptyFromMessage);
+        message = StampedMessage(" ", ShownLanguage, EmptyFrom);
     } else if (to.empty()) {
-        message = StampedMessage(" ", ShownLanguage, EmptyToMessage);
+        message = StampedMessage(" ", ShownLanguage, EmptyTo);
+    } else if (!ReadsBackUnchanged(fileType) || !ReadsBackUnchanged(from) ||
+               !ReadsBackUnchanged(to)) {
+        // Stored as it stands, a folder with a blank at its end would read back as the
+        // folder without it, and files would move from or into that other folder.
+        message = StampedMessage(" ", ShownLanguage, NotAsTyped);
     } else {
         const AddTaskResult result = AddTask(fileType, from, to);
         switch (result.status) {
             case AddTaskStatus::Stored:
                 message = StampedMessage("  Task " + std::to_string(result.slot) + "  ",
-                                         ShownLanguage, SaveResultMessage);
+                                         ShownLanguage, SaveResult);
                 break;
             case AddTaskStatus::AllSlotsTaken:
-                message = StampedMessage(" ", ShownLanguage, AddTaskTipMessage);
+                message = StampedMessage(" ", ShownLanguage, AddTaskTip);
                 break;
             case AddTaskStatus::WriteFailed:
                 message = StampedMessage(" ", ShownLanguage, SaveFailedMessage);
@@ -117,7 +121,7 @@ void TFrmAddTask::btnAddTaskClick() {
 }
 
 void TFrmAddTask::btnCleanClick() {
-    const MessageText result = ClearAllTasks() ? CleanResultMessage : SaveFailedMessage;
+    const MessageText result = ClearAllTasks() ? AddTaskMessages::CleanResult : SaveFailedMessage;
     ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, result));
 }
 

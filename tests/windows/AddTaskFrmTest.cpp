@@ -9,6 +9,7 @@
 
 #include "DialogTesting.h"
 #include "IniHelper.h"
+#include "ProfileFile.h"
 #include "ReadOnlyFolder.h"
 #include "TaskTable.h"
 
@@ -80,6 +81,7 @@ TEST_F(AddTaskDialog, AnEmptyBoxIsNamedAndNothingIsStored) {
     const Case cases[] = {
         {"", "", "", " Please input file type or file name!"},
         {"", "/in", "/out", " Please input file type or file name!"},
+        {" \t ", "/in", "/out", " Please input file type or file name!"},
         {"*.MP4", "", "/out", " Please select the source directory!"},
         {"*.MP4", "/in", "", " Please select a target directory!"},
     };
@@ -102,6 +104,41 @@ TEST_F(AddTaskDialog, StoresInTheFirstFreeSlotAndKeepsTheInputs) {
         EXPECT_EQ(stored.fileType, "*.MP4");
         EXPECT_EQ(stored.from, "/media/in");
         EXPECT_EQ(stored.to, "/media/out");
+    }
+}
+
+// The settings file gives a value back without blanks at its ends, without one pair of
+// enclosing quotes and cut at 2047 characters: a folder stored so would later move files
+// from or into another folder than the one typed.
+TEST_F(AddTaskDialog, OnlyTextsThatReadBackAsTypedAreStored) {
+    struct Case {
+        const char* name;
+        std::string fileType, from, to;
+        bool stored;
+    };
+    const std::string longest = "/" + std::string(MaxProfileValueLength - 1, 'x');
+    const Case cases[] = {
+        {"blank after a folder", "*.MP4", "/media/in ", "/out", false},
+        {"blank before a folder", "*.MP4", "/in", " /media/out", false},
+        {"tab after a file type", "*.MP4\t", "/in", "/out", false},
+        {"folder in double quotes", "*.MP4", "\"/media/in\"", "/out", false},
+        {"file type in single quotes", "'clip.mov'", "/in", "/out", false},
+        {"folder one character too long", "*.MP4", "/in", longest + "x", false},
+        {"blanks and quotes inside", "it's a \"clip\".mov", "/media/my in", "/out 'b", true},
+        {"a quote at one end only", "*.MP4", "\"/in", "/out'", true},
+        {"folder of the longest length", "*.MP4", "/in", longest, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(ConfigFile());
+        Fill(c.fileType, c.from, c.to);
+        if (!c.stored) {
+            ExpectAddSays(" Blanks or quotes at the ends, or too long!");
+            EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+            continue;
+        }
+        ExpectAddSays("  Task 1   Save successfully!");
+        EXPECT_EQ(LoadTasks(), (std::vector<Task>{{c.fileType, c.from, c.to}}));
     }
 }
 

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "StampedMessage.h"
+
+namespace tavrel {
+
+// What the Add Task dialog tells, each after the time stamp and a lead of its own. The
+// lists of all of them let the texts of every language be checked against the room the
+// dialog gives its message.
+namespace AddTaskMessages {
+inline constexpr MessageText EmptyFile{"EmptyFile", "Please input file type or file name!"};
+inline constexpr MessageText EmptyFrom{"EmptyFrom", "Please select the source directory!"};
+inline constexpr MessageText EmptyTo{"EmptyTo", "Please select a target directory!"};
+inline constexpr MessageText NotAsTyped{"NotAsTyped", "Blanks or quotes at the ends, or too long!"};
+inline constexpr MessageText SaveResult{"SaveResult", " Save successfully!"};
+inline constexpr MessageText AddTaskTip{"AddTaskTip", "Most can only add 20 tasks!"};
+inline constexpr MessageText CleanResult{"CleanResult", "Clean All Task successfully!"};
+inline constexpr MessageText All[] = {EmptyFile,  EmptyFrom,  EmptyTo,     NotAsTyped,
+                                      SaveResult, AddTaskTip, CleanResult, SaveFailedMessage};
+}  // namespace AddTaskMessages
+
+}  // namespace tavrel
