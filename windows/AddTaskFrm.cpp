@@ -33,8 +33,10 @@ TFrmAddTask::TFrmAddTask(std::function<std::string()> currentLanguage, FolderBro
       ui_(std::make_unique<Ui::FrmAddTask>()),
       currentLanguage_(std::move(currentLanguage)),
       browse_(std::move(browse)) {
-    ui_->setupUi(this);
+    // Styled before the controls are made: a control with a style sheet of its own (the
+    // red labels) keeps the font it was made with and would miss the form's.
     ApplyFormStyle(*this);
+    ui_->setupUi(this);
     FitLabelsToText(*this);
     FixDialogFrame(*this);
     // An edit box has no click of its own; watching the mouse keeps typing as it is.

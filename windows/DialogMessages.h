@@ -19,4 +19,11 @@ inline constexpr MessageText All[] = {EmptyFile,  EmptyFrom,  EmptyTo,     NotAs
                                       SaveResult, AddTaskTip, CleanResult, SaveFailedMessage};
 }  // namespace AddTaskMessages
 
+// What the Interval dialog tells, each after the time stamp and two spaces.
+namespace IntervalMessages {
+inline constexpr MessageText SaveResult{"SaveResult", "Save successfully!"};
+inline constexpr MessageText IntervalInvalid{"IntervalInvalid", "Please choose a time!"};
+inline constexpr MessageText All[] = {SaveResult, IntervalInvalid, SaveFailedMessage};
+}  // namespace IntervalMessages
+
 }  // namespace tavrel

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "DialogFrame.h"
+#include "DialogMessages.h"
 #include "FitLabels.h"
 #include "FormStyle.h"
 #include "IniHelper.h"
@@ -18,10 +19,6 @@
 namespace tavrel {
 
 namespace {
-
-constexpr MessageText SaveResultMessage{"SaveResult", "Save successfully!"};
-constexpr MessageText IntervalInvalidMessage{"IntervalInvalid",
-                                             "Please choose hours, minutes and seconds!"};
 
 // Entry i reads i with at least two digits, so an entry's index is its value.
 void FillList(QComboBox& list, int highest) {
@@ -44,8 +41,10 @@ TFrmInterval::TFrmInterval(std::function<std::string()> currentLanguage, ErrorDi
       ui_(std::make_unique<Ui::FrmInterval>()),
       currentLanguage_(std::move(currentLanguage)),
       showError_(std::move(showError)) {
-    ui_->setupUi(this);
+    // Styled before the controls are made: a control with a style sheet of its own (the
+    // red labels) keeps the font it was made with and would miss the form's.
     ApplyFormStyle(*this);
+    ui_->setupUi(this);
     FitLabelsToText(*this);
     FixDialogFrame(*this);
     connect(ui_->btnSave, &QPushButton::clicked, this, &TFrmInterval::btnSaveClick);
@@ -92,11 +91,11 @@ void TFrmInterval::FormShow() {
 
 void TFrmInterval::btnSaveClick() {
     const QComboBox* lists[] = {ui_->cbHour, ui_->cbMinute, ui_->cbSecond};
-    MessageText result = SaveResultMessage;
+    MessageText result = IntervalMessages::SaveResult;
     // An empty value would make the next start fail to read the interval.
     if (std::ranges::any_of(lists,
                             [](const QComboBox* list) { return list->currentIndex() < 0; })) {
-        result = IntervalInvalidMessage;
+        result = IntervalMessages::IntervalInvalid;
     } else if (!WriteInterval(ui_->cbHour->currentText().trimmed().toStdString(),
                               ui_->cbMinute->currentText().trimmed().toStdString(),
                               ui_->cbSecond->currentText().trimmed().toStdString())) {

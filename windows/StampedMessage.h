@@ -15,7 +15,7 @@ struct MessageText {
 };
 
 // Told by both dialogs when the settings file could not be written.
-inline constexpr MessageText SaveFailedMessage{"SaveFailed", "Could not write the settings file!"};
+inline constexpr MessageText SaveFailedMessage{"SaveFailed", "Could not save!"};
 
 // The current time stamp, then `lead`, then `message` as `language` words it.
 QString StampedMessage(const std::string& lead, const std::string& language, MessageText message);

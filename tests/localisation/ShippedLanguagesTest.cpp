@@ -9,12 +9,12 @@
 
 #include "LangHelper.h"
 #include "ProgramFolder.h"
+#include "ShippedLanguages.h"
 
 namespace tavrel {
 namespace {
 
-const char* const ShippedLanguages[] = {"English", "Chinese", "German",
-                                        "French",  "Spanish", "Japanese"};
+using testing::ShippedLanguages;
 
 using Entries = std::map<std::pair<std::string, std::string>, std::string>;
 

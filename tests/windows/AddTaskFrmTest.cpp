@@ -215,8 +215,8 @@ TEST_F(AddTaskDialog, AnUnwritableSettingsFileIsReportedNotPraised) {
         GTEST_SKIP() << "this system cannot make a folder read-only";
     }
     Fill("*.MP4", "/in", "/out");
-    ExpectAddSays(" Could not write the settings file!");
-    ExpectCleanSays(" Could not write the settings file!");
+    ExpectAddSays(" Could not save!");
+    ExpectCleanSays(" Could not save!");
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(IntervalDialog, AListWithoutChoiceIsNeverSaved) {
     Create();
     lists_[0]->setCurrentIndex(1);
     lists_[1]->setCurrentIndex(2);
-    ExpectSaveSays("  Please choose hours, minutes and seconds!");
+    ExpectSaveSays("  Please choose a time!");
     EXPECT_EQ(testing::ReadFile(ConfigFile()), unreadable);
 }
 
@@ -121,7 +121,7 @@ TEST_F(IntervalDialog, AnUnwritableSettingsFileIsReportedNotPraised) {
     if (!readOnly.active()) {
         GTEST_SKIP() << "this system cannot make a folder read-only";
     }
-    ExpectSaveSays("  Could not write the settings file!");
+    ExpectSaveSays("  Could not save!");
 }
 
 }  // namespace
