@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "IniHelper.h"
 #include "ProfileFile.h"
 #include "TemporaryFolder.h"
 
@@ -129,6 +130,30 @@ TEST(SettingsFileOnWindows, WritersInOneFolderTakeTurnsAndLoseNoChangeWhileOneRe
         }
     }
     EXPECT_EQ(EntryCount(scratch.path()), 1u);
+}
+
+// Adding reads the first free slot and fills it within one turn on the folder, so two
+// adding at once never take the same slot.
+TEST(SettingsFileOnWindows, TasksAddedAtOnceFillOneSlotEach) {
+    TemporaryFolder scratch;
+    const testing::CurrentDirectoryScope scope(scratch.path());
+    std::atomic<int> stored{0};
+    std::vector<std::thread> adders;
+    for (int adder = 0; adder < 2; ++adder) {
+        adders.emplace_back([&stored, adder] {
+            for (int task = 0; task < MaxTaskSlots / 2; ++task) {
+                if (AddTask(Numbered("*.", adder), Numbered("C:\\In", task), "D:\\Out").status ==
+                    AddTaskStatus::Stored) {
+                    ++stored;
+                }
+            }
+        });
+    }
+    for (std::thread& adder : adders) {
+        adder.join();
+    }
+    EXPECT_EQ(stored, MaxTaskSlots);
+    EXPECT_EQ(LoadTasks().size(), static_cast<std::size_t>(MaxTaskSlots));
 }
 
 }  // namespace
