@@ -72,7 +72,8 @@ void BM_LoadTasksFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadTasksFloor);
 
-// AddTask into slot 20 reads the twenty FileType keys and saves three values.
+// AddTask into slot 20 reads the file once, under the save's lock, to find the free slot
+// and saves three values.
 void BM_AddTaskSlot20(benchmark::State& state) {
     const std::string before = SlotsFile(tavrel::MaxTaskSlots - 1);
     SettingsFolder folder(before);

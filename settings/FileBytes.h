@@ -26,10 +26,10 @@ FileContent ReadFileBytes(const std::filesystem::path& file);
 // the old file or the new one: the bytes go to a temporary file in the same folder, reach
 // the disk, and are renamed over the old file, whose permissions they take. A link is
 // followed, so the file it points to is replaced and the link stays. A file that is not
-// writable is refused, and so, even for an administrator, is one without write permission. Copies
-// of the program saving into the same folder take turns (an advisory lock on the folder), so
-// neither loses the other's change, and a temporary file left by a copy that was killed is removed
-// by the next save.
+// writable is refused; for an administrator, who passes every access check, that is a file
+// without any write permission. Copies of the program saving into the same folder take turns
+// (an advisory lock on the folder), so neither loses the other's change, and a temporary
+// file left by a copy that was killed is removed by the next save.
 bool RewriteFile(const std::filesystem::path& file,
                  const std::function<std::optional<std::string>(FileContent)>& rewrite);
 

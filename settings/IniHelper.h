@@ -25,7 +25,7 @@ struct Interval {
 };
 // The saved interval as its three texts, unchecked; "00", "10", "00" when absent.
 Interval ReadInterval();
-// False when any of the three writes failed; the others are still made.
+// Saves the three texts together; false, writing none of them, when any cannot be stored.
 bool WriteInterval(const std::string& hour, const std::string& minute, const std::string& second);
 
 struct Task {
@@ -50,7 +50,7 @@ struct AddTaskResult {
 // Stores the task in the first free slot, all three texts or, when any cannot be stored,
 // none of them.
 AddTaskResult AddTask(const std::string& fileType, const std::string& from, const std::string& to);
-// Empties every slot; false when any write failed (the others are still made).
+// Empties every slot in one save; false when the save failed.
 bool ClearAllTasks();
 
 }  // namespace tavrel

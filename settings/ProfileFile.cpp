@@ -235,8 +235,8 @@ std::string Edited(const ProfileDocument& document, const std::string& section,
 }  // namespace
 
 ProfileSnapshot ProfileSnapshot::Load(const std::filesystem::path& file) {
-    const FileContent content = ReadFileBytes(file);
-    return Parse(content.status == FileReadStatus::Read ? content.bytes : std::string());
+    FileContent content = ReadFileBytes(file);
+    return Parse(content.status == FileReadStatus::Read ? std::move(content.bytes) : std::string());
 }
 
 ProfileSnapshot ProfileSnapshot::Parse(std::string bytes) {

@@ -91,8 +91,8 @@ void TFrmAddTask::btnAddTaskClick() {
     const std::string from = ui_->edFrom->text().toStdString();
     const std::string to = ui_->edTo->text().toStdString();
     QString message;
-    // A file type that reads back empty (blanks only) would leave its slot free for the
-    // next task to overwrite.
+    // A file type that reads back empty (blanks only, or an empty pair of quotes) would
+    // leave its slot free for the next task to overwrite.
     if (CleanProfileValue(fileType).empty()) {
         message = StampedMessage(" ", ShownLanguage, EmptyFile);
     } else if (from.empty()) {
