@@ -87,15 +87,14 @@ bool MayWrite(const std::filesystem::path& file, const struct stat& info) {
 }  // namespace
 
 FileContent ReadFileBytes(const std::filesystem::path& file) {
-    // Opening a named pipe waits for a writer unless told not to; only a regular file is
-    // read, so once that is known, reads may wait as usual.
+    // Opening a named pipe waits for a writer unless told not to. Only a regular file is
+    // read, on which not waiting changes nothing.
     Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         return {errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed, {}};
     }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        ::fcntl(fd.get(), F_SETFL, 0) != 0) {
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return {FileReadStatus::Failed, {}};
     }
     std::string bytes;

@@ -42,7 +42,9 @@ std::size_t AfterLineBreak(std::size_t end, std::size_t size, std::size_t unit, 
 template <typename Visit>
 void ForEachProfileLine(std::string_view text, Visit visit) {
     while (!text.empty()) {
-        const std::size_t end = std::min(text.find_first_of("\r\n"), text.size());
+        // Two searches for one character each are faster than one for either.
+        const std::size_t feed = std::min(text.find('\n'), text.size());
+        const std::size_t end = std::min(text.substr(0, feed).find('\r'), feed);
         if (!visit(ParseProfileLine(text.substr(0, end)))) {
             return;
         }
