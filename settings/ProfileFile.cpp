@@ -222,7 +222,10 @@ std::string Edited(const ProfileDocument& document, const std::string& section,
         if (after.next == after.end) {  // the file's last line, without a line break
             return bytes + lineBreak + entry + lineBreak;
         }
-        return bytes.substr(0, after.next) + entry + lineBreak + bytes.substr(after.next);
+        // The new line ends as the line before it: a lone carriage return, were it the
+        // file's first break, would join a line feed that follows into one break.
+        const std::string ownBreak = bytes.substr(after.end, after.next - after.end);
+        return bytes.substr(0, after.next) + entry + ownBreak + bytes.substr(after.next);
     }
     std::string result = bytes;
     if (result.empty()) {

@@ -167,6 +167,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "[S]\ra=1\rk=v\r[T]\rb=2\r"},
         WriteCase{"CarriageReturnAfterTheLastLineKept", "[T]\r\nb=2\r", "S", "k", "v",
                   "[T]\r\nb=2\r[S]\r\nk=v\r\n"},
+        // A line added after a line that ends in a line feed ends in one too: a carriage
+        // return, the file's first break here, would join the empty line's line feed.
+        WriteCase{"AddedLineEndsAsTheLineBeforeIt", "[T]\rb=2\r[S]\na=1\n\n[U]\n", "S", "k", "v",
+                  "[T]\rb=2\r[S]\na=1\nk=v\n\n[U]\n"},
         WriteCase{"CrCrLfKeptAroundTheNewValue", "[S]\r\r\nk=old\r\r\nz=1\r\r\n", "S", "k", "new",
                   "[S]\r\r\nk=new\r\r\nz=1\r\r\n"},
         WriteCase{"EmptyValueKeepsKey", "[S]\nk=v\n", "S", "k", "", "[S]\nk=\n"},
