@@ -10,8 +10,8 @@
 #include "DialogTesting.h"
 #include "IniHelper.h"
 #include "ProfileFile.h"
-#include "ReadOnlyFolder.h"
 #include "TaskTable.h"
+#include "UnwritableSettings.h"
 
 namespace tavrel {
 namespace {
@@ -210,9 +210,9 @@ TEST_F(AddTaskDialog, EnterDoesNothing) {
 }
 
 TEST_F(AddTaskDialog, AnUnwritableSettingsFileIsReportedNotPraised) {
-    testing::ReadOnlyFolder readOnly(folder_.path());
-    if (!readOnly.active()) {
-        GTEST_SKIP() << "this system cannot make a folder read-only";
+    testing::UnwritableSettings unwritable(folder_.path());
+    if (!unwritable.active()) {
+        GTEST_SKIP() << "this system cannot refuse a save";
     }
     Fill("*.MP4", "/in", "/out");
     ExpectAddSays(" Could not save!");

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "ProgramFolder.h"
 #include "TemporaryFolder.h"
 
 namespace tavrel {
@@ -68,15 +69,17 @@ TEST(EndToEnd, TheProgramMovesTheMatchingFilesWhenTheCountdownRunsOut) {
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     program.setProcessEnvironment(environment);
     program.setWorkingDirectory(QString::fromStdString(root.path().string()));
-    program.start(TAVREL_PROGRAM);
+    program.start(QString::fromStdString((ProgramFolder() / TAVREL_PROGRAM).string()));
     ASSERT_TRUE(program.waitForStarted());
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    // A bound, not a wait: under Wine the program and each cmd.exe take seconds to start.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (TakeSnapshot(root.path()) != expected && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(program.state(), QProcess::Running) << "the program must still be running";
-    program.terminate();
+    // Killed: Windows has no polite stop for a program without a window on screen.
+    program.kill();
     program.waitForFinished();
     EXPECT_EQ(TakeSnapshot(root.path()), expected);
 }

@@ -9,7 +9,7 @@
 
 #include "DialogTesting.h"
 #include "IniHelper.h"
-#include "ReadOnlyFolder.h"
+#include "UnwritableSettings.h"
 
 namespace tavrel {
 namespace {
@@ -117,9 +117,9 @@ TEST_F(IntervalDialog, EnterDoesNothing) {
 
 TEST_F(IntervalDialog, AnUnwritableSettingsFileIsReportedNotPraised) {
     Create();
-    testing::ReadOnlyFolder readOnly(folder_.path());
-    if (!readOnly.active()) {
-        GTEST_SKIP() << "this system cannot make a folder read-only";
+    testing::UnwritableSettings unwritable(folder_.path());
+    if (!unwritable.active()) {
+        GTEST_SKIP() << "this system cannot refuse a save";
     }
     ExpectSaveSays("  Could not save!");
 }

@@ -29,7 +29,11 @@ int main(int argc, char** argv) {
     std::string captions;
     int named = 0;
     for (const QAction* item : items) {
-        captions += (captions.empty() ? "" : ",") + item->text().toStdString();
+        // Appended piece by piece: MinGW's GCC 12 warns wrongly about a joined temporary.
+        if (!captions.empty()) {
+            captions += ',';
+        }
+        captions += item->text().toStdString();
         named += item->objectName().isEmpty() ? 0 : 1;
     }
     std::cout << "menu: " << captions << " (items named: " << named << ")\n";

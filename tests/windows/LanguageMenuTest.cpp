@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -5,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "ProgramFolder.h"
 #include "TemporaryFolder.h"
 
 namespace tavrel {
@@ -14,9 +16,14 @@ namespace {
 std::string ListedLanguages(const std::filesystem::path& folder) {
     std::string names;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        if (entry.path().extension() == ".ini") {
-            names += (names.empty() ? "" : ",") + entry.path().stem().string();
+        if (entry.path().extension() != ".ini") {
+            continue;
         }
+        // Appended piece by piece: MinGW's GCC 12 warns wrongly about a joined temporary.
+        if (!names.empty()) {
+            names += ',';
+        }
+        names += entry.path().stem().string();
     }
     return names;
 }
@@ -27,16 +34,25 @@ std::string ListedLanguages(const std::filesystem::path& folder) {
 TEST(LanguageMenu, ListsTheLanguageFilesBesideTheProgramAndSwitchesAtOnce) {
     testing::TemporaryFolder programFolder;
     testing::TemporaryFolder settingsFolder;
-    const std::filesystem::path probe = programFolder / "probe";
-    std::filesystem::copy_file(LANGUAGE_MENU_PROBE, probe);
+    const std::filesystem::path probe = programFolder / LANGUAGE_MENU_PROBE;
+    std::filesystem::copy_file(ProgramFolder() / LANGUAGE_MENU_PROBE, probe);
     testing::WriteFile(programFolder / "German.ini",
                        "[Translations]\nFrmMain.Caption=Tavrel DE\nbtnAddTask.Caption=Aufgabe\n");
     testing::WriteFile(programFolder / "French.ini",
                        "[Translations]\nbtnAddTask.Caption=Ajouter\n");
 
     QProcess run;
+    // The copy finds the libraries it loads in the build's program folder, as a Windows
+    // program finds DLLs on its PATH and Qt its plugins on QT_PLUGIN_PATH.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString buildFolder = QString::fromStdString(ProgramFolder().string());
+    environment.insert("PATH", buildFolder + QDir::listSeparator() + environment.value("PATH"));
+    environment.insert("QT_PLUGIN_PATH", buildFolder);
+    run.setProcessEnvironment(environment);
     run.setWorkingDirectory(QString::fromStdString(settingsFolder.path().string()));
-    run.start(QString::fromStdString(probe.string()), {"German", "French"});
+    // Text mode: Windows ends the probe's lines with CR LF.
+    run.start(QString::fromStdString(probe.string()), {"German", "French"},
+              QIODevice::ReadOnly | QIODevice::Text);
     ASSERT_TRUE(run.waitForFinished(60000));
     EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
     // Without English.ini the built-in texts stay; a key the chosen language lacks keeps

@@ -8,12 +8,14 @@
 #include <QShowEvent>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "HomePage.h"
 #include "IniHelper.h"
 #include "MainWindowTesting.h"
+#include "PathSeparator.h"
 #include "ProgramFolder.h"
-#include "ReadOnlyFolder.h"
+#include "UnwritableSettings.h"
 
 namespace tavrel {
 namespace {
@@ -157,9 +159,9 @@ TEST_F(MainWindow, CleanTaskEmptiesTheGridAndEverySlot) {
 TEST_F(MainWindow, CleanTaskThatCannotWriteShowsTheTasksStillKept) {
     WriteConfig(TasksInSlots2And5);
     ShowWindow();
-    testing::ReadOnlyFolder readOnly(folder_.path());
-    if (!readOnly.active()) {
-        GTEST_SKIP() << "this system cannot make a folder read-only";
+    testing::UnwritableSettings unwritable(folder_.path());
+    if (!unwritable.active()) {
+        GTEST_SKIP() << "this system cannot refuse a save";
     }
     QTest::mouseClick(&Find<QPushButton>("btnCleanTask"), Qt::LeftButton);
     EXPECT_EQ(LoadTasks().size(), 2u);
@@ -210,9 +212,10 @@ TEST_F(MainWindow, CountdownReachingZeroStartsOneMovePerTask) {
     EXPECT_TRUE(moves_.empty());
     window.Timer1Timer();
     EXPECT_EQ(countdown.text(), "00:00:02") << "the interval starts again at zero";
+    const std::string separator(1, PathSeparator);
     EXPECT_EQ(moves_, (std::vector<std::string>{
-                          "cmd.exe /c Move \"/videos/*.MP4\" \"/archive\"",
-                          "cmd.exe /c Move \"/in box/notes.txt\" \"/out & old\"",
+                          "cmd.exe /c Move \"/videos" + separator + "*.MP4\" \"/archive\"",
+                          "cmd.exe /c Move \"/in box" + separator + "notes.txt\" \"/out & old\"",
                       }));
     EXPECT_EQ(showModes_, (std::vector<int>{1, 1}));
 }
@@ -245,7 +248,11 @@ TEST_F(MainWindow, HomeOpensTheGuideBesideTheProgram) {
     ShowWindow();
     Find<QAction>("Home").trigger();
     ASSERT_EQ(opened_.size(), 1u);
-    EXPECT_EQ(opened_[0], "file://" + (ProgramFolder() / "guide.html").string());
+    // Read back rather than spelt out: Windows addresses a drive as file:///C:/...
+    const QUrl address(QString::fromStdString(opened_[0]));
+    EXPECT_EQ(address.scheme(), "file");
+    EXPECT_EQ(std::filesystem::path(address.toLocalFile().toStdU16String()),
+              ProgramFolder() / "guide.html");
     EXPECT_TRUE(std::filesystem::exists(ProgramFolder() / "guide.html"));
 }
 
