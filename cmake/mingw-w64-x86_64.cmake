@@ -1,6 +1,8 @@
 # Cross-builds the Windows (x86-64) program and its tests with Debian's MinGW-w64 compilers:
 #   cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
-# The tests then run under Wine through CTest, when Wine is installed.
+# The tests then run under Wine through CTest, when Wine is installed. With Qt for
+# Windows, this file is chain-loaded by Qt's own toolchain file (QT_CHAINLOAD_TOOLCHAIN_FILE);
+# Qt's base module can be built with it too (scripts/build-mingw-qt.sh).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -15,12 +17,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-
-# The C and C++ run-time libraries go into every executable, so it runs without the
-# compiler's DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT -static)
-set(CMAKE_SHARED_LINKER_FLAGS_INIT -static)
-set(CMAKE_MODULE_LINKER_FLAGS_INIT -static)
 
 # Debian keeps the 64-bit Wine loader out of PATH.
 find_program(TAVREL_WINE NAMES wine64 wine PATHS /usr/lib/wine NO_CMAKE_FIND_ROOT_PATH)

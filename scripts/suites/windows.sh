@@ -1,38 +1,33 @@
 #!/usr/bin/env bash
-# The Windows build: the Qt-free libraries, their Windows tests and the program's resources,
-# cross-compiled with MinGW-w64; the tests then run under Wine, headless, in a Wine prefix
-# of their own that is removed afterwards. Takes the repository root as $1.
+# The Windows build, cross-compiled with MinGW-w64: with Qt for Windows, the whole program
+# (tavrel.exe with its windows), its zip package and every Windows test; without it, the
+# Qt-free libraries, their Windows tests and the program's resources. The tests run under
+# Wine, headless, in a Wine prefix of their own that is removed afterwards. Takes the
+# repository root as $1.
 set -euo pipefail
 
 root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)
 build=${TAVREL_WINDOWS_BUILD_DIR:-$root/build-mingw}
+# shellcheck source=../windows-build.sh
+source "$root/scripts/windows-build.sh"
 
-cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" \
-    -DCMAKE_BUILD_TYPE=Release -DTAVREL_BUILD_GUI=OFF -DTAVREL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --parallel "$(nproc)"
-
-# Debian keeps the 64-bit loader and its server out of PATH.
-wine=$(command -v wine64 || true)
-[ -n "$wine" ] || wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine)
-wineserver=$(dirname "$wine")/wineserver64
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+find_mingw_qt "$build/mingw-qt"
+if [ -z "$mingw_qt" ]; then
+    echo "Windows windows skipped: $mingw_qt_missing (scripts/build-mingw-qt.sh makes one); building and testing the core only"
+fi
+build_windows "$build"
 
 scratch=$(mktemp -d)
-export WINEPREFIX=$scratch/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 finish() {
-    "$wineserver" -k 2>/dev/null || true
+    stop_wine
     rm -rf "$scratch"
 }
 trap finish EXIT
 
 echo "Preparing a Wine prefix"
 start=$SECONDS
-mkdir "$WINEPREFIX"
-# One server for the whole run, so each test program starts in a fraction of a second.
-"$wineserver" -p
-timeout 300 "$wine" wineboot --init >/dev/null 2>&1
+start_wine "$scratch/prefix"
 echo "Wine prefix ready in $((SECONDS - start)) s"
 
 # Wine maps drive letters only through its prefix: T: stands for an empty folder, for the

@@ -1,0 +1,15 @@
+# On Windows the program is one folder a user unpacks anywhere: tavrel.exe, the languages
+# and the guide beside it, with the DLLs and plugins that WindowsProgramFolder.cmake puts
+# there. No move interpreter: Windows moves through its own cmd.exe.
+install(TARGETS tavrel RUNTIME DESTINATION .)
+file(GLOB tavrel_languages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/localisation/lang/*.ini)
+install(FILES ${tavrel_languages} ${PROJECT_SOURCE_DIR}/resources/guide.html DESTINATION .)
+
+# cpack -G ZIP in the build folder makes tavrel-<version>-win64.zip, whose one top folder
+# is the program folder.
+set(CPACK_PACKAGE_NAME tavrel)
+set(CPACK_PACKAGE_VENDOR "Tavrel developers")
+set(CPACK_GENERATOR ZIP)
+set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)
