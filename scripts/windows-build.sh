@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The Windows build from Linux, shared by scripts/suites/windows.sh and
 # docs/windows-screenshot.sh (sourced, with $root the repository): Qt for MinGW-w64, the
 # cross build, and a private Wine prefix to run it in.
@@ -9,7 +10,7 @@
 # why. A TAVREL_MINGW_QT that holds no Qt is an error.
 find_mingw_qt() {
     local cache=$1 given=${TAVREL_MINGW_QT:-} source
-    mingw_qt= mingw_qt_missing=
+    mingw_qt='' mingw_qt_missing=''
     if [ -n "$given" ]; then
         source=$given
     else
