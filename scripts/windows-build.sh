@@ -1,6 +1,6 @@
 # shellcheck shell=bash
 # The Windows build from Linux, shared by scripts/suites/windows.sh and
-# docs/windows-screenshot.sh (sourced, with $root the repository): Qt for MinGW-w64, the
+# docs/screenshot-windows.sh (sourced, with $root the repository): Qt for MinGW-w64, the
 # cross build, and a private Wine prefix to run it in.
 
 # Qt's base module built for Windows with MinGW-w64: TAVREL_MINGW_QT names its folder or a
