@@ -9,13 +9,14 @@
 # newer than the copy there; without one, leaves mingw_qt empty and mingw_qt_missing says
 # why. A TAVREL_MINGW_QT that holds no Qt is an error.
 find_mingw_qt() {
-    local cache=$1 given=${TAVREL_MINGW_QT:-} source
+    local cache=$1 given=${TAVREL_MINGW_QT:-} source found
     mingw_qt='' mingw_qt_missing=''
     if [ -n "$given" ]; then
         source=$given
     else
-        source=$(ls -d "$root"/../shared/toolchains/qt6-mingw-*.tar.xz 2>/dev/null | tail -n 1)
-        if [ -z "$source" ]; then
+        found=("$root"/../shared/toolchains/qt6-mingw-*.tar.xz)
+        source=${found[-1]}
+        if [ ! -f "$source" ]; then
             mingw_qt_missing="no Qt for MinGW-w64 in ../shared/toolchains and TAVREL_MINGW_QT unset"
             return 0
         fi
@@ -27,8 +28,8 @@ find_mingw_qt() {
             tar -xf "$source" -C "$cache"
             touch "$cache/unpacked"
         fi
-        source=$(ls -d "$cache"/*/lib/cmake/Qt6 2>/dev/null | head -n 1)
-        source=${source%/lib/cmake/Qt6}
+        found=("$cache"/*/lib/cmake/Qt6)
+        source=${found[0]%/lib/cmake/Qt6}
     fi
     if [ ! -f "$source/lib/cmake/Qt6/qt.toolchain.cmake" ]; then
         echo "TAVREL_MINGW_QT=$given holds no Qt for MinGW-w64 (no lib/cmake/Qt6)" >&2
