@@ -12,7 +12,7 @@ if [ -z "${TAVREL_SCREENSHOT_XVFB:-}" ]; then
     TAVREL_SCREENSHOT_XVFB=1 exec xvfb-run -a -s '-screen 0 1024x768x24' bash "$0" "$@"
 fi
 
-# shellcheck source=../scripts/windows-build.sh
+# shellcheck source-path=SCRIPTDIR source=../scripts/windows-build.sh
 source "$root/scripts/windows-build.sh"
 find_mingw_qt "$build/mingw-qt"
 [ -n "$mingw_qt" ] || { echo "No Windows windows to draw: $mingw_qt_missing" >&2; exit 1; }

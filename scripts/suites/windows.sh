@@ -8,7 +8,7 @@ set -euo pipefail
 
 root=$(cd "${1:-$(dirname "${BASH_SOURCE[0]}")/../..}" && pwd)
 build=${TAVREL_WINDOWS_BUILD_DIR:-$root/build-mingw}
-# shellcheck source=../windows-build.sh
+# shellcheck source-path=SCRIPTDIR source=../windows-build.sh
 source "$root/scripts/windows-build.sh"
 
 find_mingw_qt "$build/mingw-qt"

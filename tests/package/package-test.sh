@@ -6,20 +6,10 @@
 # at the end of a two-second interval.
 set -euo pipefail
 build=$(cd "$1" && pwd)
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source-path=SCRIPTDIR source=package-testing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/package-testing.sh"
 
-(cd "$build" && cpack -G DEB -B "$work/package" >"$work/cpack.log" 2>&1) ||
-    { cat "$work/cpack.log"; fail "cpack could not build the package"; }
+make_package "$build" DEB
 deb=$(ls "$work"/package/*.deb)
 dpkg-deb -x "$deb" "$work/root"
 
@@ -87,22 +77,6 @@ checked env XDG_RUNTIME_DIR="$work/runtime" MANPATH="$root/share/man" \
     fail "the launcher did not start the program"
 [ -d "$work/config/tavrel" ] || fail "the launcher made no settings folder"
 
-run=$work/run
-mkdir -p "$run/in" "$run/out"
-echo "clip" >"$run/in/clip.MP4"
-echo "notes" >"$run/in/notes.txt"
-printf '[Interval]\nHour=00\nMinute=00\nSecond=02\n[Task1]\nFileType=*.mp4\nFrom=%s\nTo=%s\n' \
-    "$run/in" "$run/out" >"$run/Config.ini"
-cd "$run"
-QT_QPA_PLATFORM=offscreen "$root/bin/tavrel" >"$work/program.log" 2>&1 &
-pid=$!
-for _ in $(seq 1 150); do
-    [ -e "$run/out/clip.MP4" ] && break
-    kill -0 "$pid" 2>/dev/null || { cat "$work/program.log"; fail "the program ended early"; }
-    sleep 0.1
-done
-[ -e "$run/out/clip.MP4" ] || { cat "$work/program.log"; fail "the file was not moved"; }
-[ "$(cat "$run/out/clip.MP4")" = clip ] || fail "the moved file changed"
-[ ! -e "$run/in/clip.MP4" ] || fail "the moved file is still in the source"
-[ -e "$run/in/notes.txt" ] && [ ! -e "$run/out/notes.txt" ] || fail "a file not matching moved"
+as_is() { printf '%s' "$1"; }
+expect_program_moves_a_file as_is env QT_QPA_PLATFORM=offscreen "$root/bin/tavrel"
 echo "package installs and runs"

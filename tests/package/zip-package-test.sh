@@ -7,20 +7,10 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 objdump=$2
 wine=$3
-work=$(mktemp -d)
-pid=
-cleanup() {
-    [ -n "$pid" ] && kill "$pid" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+# shellcheck source-path=SCRIPTDIR source=package-testing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/package-testing.sh"
 
-(cd "$build" && cpack -G ZIP -B "$work/package" >"$work/cpack.log" 2>&1) ||
-    { cat "$work/cpack.log"; fail "cpack could not build the package"; }
+make_package "$build" ZIP
 zip=$(ls "$work"/package/*.zip)
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip")
@@ -58,24 +48,7 @@ while IFS= read -r binary; do
 done < <(find "$folder" -iname '*.exe' -o -iname '*.dll')
 [ -z "$missing" ] || fail "DLLs neither in the package nor part of Windows:"$'\n'"$missing"
 
-run=$work/run
-mkdir -p "$run/in" "$run/out"
-echo "clip" >"$run/in/clip.MP4"
-echo "notes" >"$run/in/notes.txt"
 # Wine's drive Z: is the Linux root.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
-printf '[Interval]\r\nHour=00\r\nMinute=00\r\nSecond=02\r\n[Task1]\r\nFileType=*.mp4\r\nFrom=%s\r\nTo=%s\r\n' \
-    "$(windows_path "$run/in")" "$(windows_path "$run/out")" >"$run/Config.ini"
-cd "$run"
-"$wine" "$folder/tavrel.exe" >"$work/program.log" 2>&1 &
-pid=$!
-for _ in $(seq 1 300); do
-    [ -e "$run/out/clip.MP4" ] && break
-    kill -0 "$pid" 2>/dev/null || { cat "$work/program.log"; fail "the program ended early"; }
-    sleep 0.1
-done
-[ -e "$run/out/clip.MP4" ] || { cat "$work/program.log"; fail "the file was not moved"; }
-[ "$(cat "$run/out/clip.MP4")" = clip ] || fail "the moved file changed"
-[ ! -e "$run/in/clip.MP4" ] || fail "the moved file is still in the source"
-[ -e "$run/in/notes.txt" ] && [ ! -e "$run/out/notes.txt" ] || fail "a file not matching moved"
+expect_program_moves_a_file windows_path "$wine" "$folder/tavrel.exe"
 echo "zip package unpacks and runs"
