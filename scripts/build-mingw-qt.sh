@@ -36,7 +36,7 @@ fi
 # also asks whether OpenGL is there.
 window=$source/src/plugins/platforms/windows/qwindowswindow.cpp
 fixed='#if QT_CONFIG(dynamicgl) \&\& QT_CONFIG(opengl)'
-sed -i "/^bool QWindowsWindow::isSoftwareGl()/,/^#if QT_CONFIG(dynamicgl)\$/ s/^#if QT_CONFIG(dynamicgl)\$/$fixed/" \
+sed -i "/^static inline bool isSoftwareGl()\$/,/^#if QT_CONFIG(dynamicgl)\$/ s/^#if QT_CONFIG(dynamicgl)\$/$fixed/" \
     "$window"
 grep -q '^#if QT_CONFIG(dynamicgl) && QT_CONFIG(opengl)$' "$window" ||
     { echo "isSoftwareGl() in $window is not as this script knows it" >&2; exit 1; }
