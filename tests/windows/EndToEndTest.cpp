@@ -84,6 +84,9 @@ TEST(EndToEnd, TheProgramMovesTheMatchingFilesWhenTheCountdownRunsOut) {
     EXPECT_EQ(TakeSnapshot(root.path()), expected);
 }
 
+#ifndef _WIN32
+// Windows moves through its own cmd.exe, so nothing beside the program goes missing when its
+// file is replaced.
 bool AppearsWithin(const fs::path& file, std::chrono::seconds time) {
     const auto deadline = std::chrono::steady_clock::now() + time;
     while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) {
@@ -100,9 +103,8 @@ TEST(EndToEnd, MovesGoOnAfterTheProgramsFileWasReplaced) {
     for (const fs::path& folder : {program, inbox, outbox}) {
         fs::create_directory(folder);
     }
-    const fs::path built = TAVREL_PROGRAM;
     for (const char* file : {"tavrel", "tavrel-cmd"}) {
-        fs::copy_file(built.parent_path() / file, program / file);
+        fs::copy_file(ProgramFolder() / file, program / file);
     }
     testing::WriteFile(root / "Config.ini",
                        "[Interval]\nHour=00\nMinute=00\nSecond=01\n"
@@ -128,6 +130,7 @@ TEST(EndToEnd, MovesGoOnAfterTheProgramsFileWasReplaced) {
     running.terminate();
     running.waitForFinished();
 }
+#endif
 
 }  // namespace
 }  // namespace tavrel
