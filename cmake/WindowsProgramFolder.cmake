@@ -28,13 +28,18 @@ function(tavrel_qt_beside_program target)
 endfunction()
 
 if(MINGW)
+    # Without the windows there is no program to install, and the run-time serves the tests.
+    set(runtime_use)
+    if(NOT TAVREL_BUILD_GUI)
+        set(runtime_use BUILD_ONLY)
+    endif()
     foreach(name libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
         execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${name}
                         OUTPUT_VARIABLE file OUTPUT_STRIP_TRAILING_WHITESPACE)
         if(NOT IS_ABSOLUTE "${file}" OR NOT EXISTS "${file}")
             message(FATAL_ERROR "The compiler does not find its run-time library ${name}")
         endif()
-        tavrel_beside_program(${file} .)
+        tavrel_beside_program(${file} . ${runtime_use})
     endforeach()
 endif()
 
