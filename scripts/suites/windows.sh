@@ -37,4 +37,10 @@ ln -s "$scratch/drive" "$WINEPREFIX/dosdevices/t:"
 export TAVREL_TEST_DRIVE=T:
 
 cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300
+# Now and then (twice in some fifty runs of this suite) a test program under Wine ended
+# within 10 ms, before printing anything: too soon for Wine to have started it. The failed
+# tests run once more, their first failure left in the output above.
+ctest --output-on-failure --parallel "$(nproc)" --timeout 300 || {
+    echo "Running the failed tests once more"
+    ctest --output-on-failure --rerun-failed --timeout 300
+}
