@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Remakes docs/main-window-windows.png: the main window of the Windows build, drawn by Qt's
 # windows platform under Wine, inside an X server without a screen (xvfb-run), with a few
-# sample tasks. Needs Qt for MinGW-w64 (see scripts/windows-build.sh), xvfb, xauth and
-# fonts-wine.
+# sample tasks. Needs Qt for MinGW-w64 (see scripts/windows-build.sh) and the Windows suite's
+# packages, xvfb and xauth.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TAVREL_WINDOWS_BUILD_DIR:-$root/build-mingw}
@@ -54,7 +54,7 @@ To=C:\Users\Ana\Documents
 INI
 mkdir "$sample/pictures"
 cd "$sample"
-# Wine's drive Z: is the Linux root.
-"$wine" "$build/bin/tavrel_screenshots.exe" -platform windows:fontengine=freetype "Z:${sample//\//\\}\\pictures"
+"$wine" "$build/bin/tavrel_screenshots.exe" -platform windows:fontengine=freetype \
+    "$(windows_path "$sample/pictures")"
 cp "$sample/pictures/main-window.png" "$root/docs/main-window-windows.png"
 echo "Wrote docs/main-window-windows.png"

@@ -65,6 +65,9 @@ wine=$(command -v wine64 || true)
 wineserver=$(dirname "$wine")/wineserver64
 [ -x "$wineserver" ] || wineserver=$(command -v wineserver || true)
 
+# The Windows spelling of the Linux path $1: Wine's drive Z: is the Linux root.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
 # A fresh Wine prefix in the new folder $1, exported as WINEPREFIX, with one server for the
 # whole run so that each program starts in a fraction of a second; stop_wine ends it.
 start_wine() {

@@ -30,6 +30,16 @@ start=$SECONDS
 start_wine "$scratch/prefix"
 echo "Wine prefix ready in $((SECONDS - start)) s"
 
+# On Windows, Qt's offscreen platform takes its fonts from the one folder QT_QPA_FONTDIR
+# names, and Wine hands no QT_ variable of Linux's on to a Windows program, so the folder is
+# named in the prefix's own environment. It holds the windows' font, Tahoma (Wine's), and
+# one with Chinese and Japanese characters, as Windows has them.
+mkdir "$scratch/fonts"
+ln -s /usr/share/wine/fonts/tahoma.ttf /usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf \
+    "$scratch/fonts/"
+"$wine" reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ \
+    /d "$(windows_path "$scratch/fonts")" /f >/dev/null
+
 # Wine maps drive letters only through its prefix: T: stands for an empty folder, for the
 # test that makes a drive root the current folder.
 mkdir "$scratch/drive"
