@@ -29,6 +29,15 @@ if [ "$status" -eq 0 ]; then
     (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) || status=1
 fi
 
+# Some tests kill the move interpreter at random moments on purpose. Killed while
+# LeakSanitizer checks it at exit, it leaves a report that is empty or says only that the
+# checker lost the thread it was reading; that is the kill, not a finding.
+for report in "$reports"/*; do
+    [ -e "$report" ] || continue
+    if ! grep -qv -E '^==[0-9]+==Unable to get registers from thread [0-9]+\.$' "$report"; then
+        rm -f "$report"
+    fi
+done
 if compgen -G "$reports/*" >/dev/null; then
     echo "Sanitizer reports:"
     for report in "$reports"/*; do
