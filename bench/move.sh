@@ -42,7 +42,7 @@ printf 'Same file system, 10,000 *.MP4 among 20,000 files       tavrel-cmd %s (t
 # Files are made in one go by splitting a list of names, which keeps the layout short.
 crowded="cd '$disk/from' && seq -f 'note%.0f.txt' 100000 | xargs touch && touch clip1.MP4 clip2.MP4 clip3.MP4 clip4.MP4 clip5.MP4 clip6.MP4 clip7.MP4 clip8.MP4 clip9.MP4 clip10.MP4"
 printf 'Same file system, 10 *.MP4 among 100,000 files          tavrel-cmd %s (target <= 1.0)\n' \
-    "$(compare "$disk/from" "$disk/to" "$crowded" '*.MP4' 6)"
+    "$(compare "$disk/from" "$disk/to" "$crowded" '*.MP4' 15)"
 
 head -c 5M /dev/urandom >"$memory/seed"
 large() { echo "for i in \$(seq 200); do cp '$memory/seed' '$1'/clip\$i.bin; done"; }

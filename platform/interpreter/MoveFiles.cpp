@@ -67,7 +67,7 @@ bool IsSettingsFolder(const struct stat& folder) {
 // copied to the other file system.
 std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int targetDir,
                                   bool& across) {
-    const SourceHold hold = SourceHold::Take(sourceDir, entry.name);
+    const SourceHold hold = SourceHold::Take(sourceDir, entry.name, false);
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
     }
@@ -84,7 +84,7 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int
 // Why a move of the entry would leave it where it is now, asked in the order the move
 // asks: nothing when it would move.
 std::optional<std::string> Foresee(int sourceDir, const MatchingEntry& entry, int targetDir) {
-    const SourceHold hold = SourceHold::Take(sourceDir, entry.name);
+    const SourceHold hold = SourceHold::Take(sourceDir, entry.name, false);
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
     }

@@ -112,7 +112,7 @@ bool Finish(int sourceDir, int targetDir, const JournalEntry& entry) {
     if (fstatat(sourceDir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameStamp(now, entry.source)) {
         return false;  // moved on, or changed since it was copied: both versions stay
     }
-    const SourceHold hold = SourceHold::Take(sourceDir, entry.name);
+    const SourceHold hold = SourceHold::Take(sourceDir, entry.name, false);
     if (hold.InUse()) {
         WithdrawCopy(targetDir, entry.name, entry.copy.st_dev, entry.copy.st_ino);
         return false;

@@ -26,7 +26,7 @@ bool SameStamp(const struct stat& a, const struct stat& b) {
 
 }  // namespace
 
-SourceHold SourceHold::Take(int folder, const std::string& name) {
+SourceHold SourceHold::Take(int folder, const std::string& name, bool withStatus) {
     IgnoreLeaseBreakSignal();
     SourceHold hold;
     const auto refuse = [&hold](std::string reason, bool inUse = false) {
@@ -42,6 +42,20 @@ SourceHold SourceHold::Take(int folder, const std::string& name) {
     if (!hold.fd_ && leaseError == EWOULDBLOCK) {
         return refuse(std::string(InUseReason), true);
     }
+    // Only a regular file takes a lease, so one granted also tells what the file is.
+    if (hold.fd_) {
+        if (fcntl(hold.fd_.get(), F_SETLEASE, F_WRLCK) == 0) {
+            hold.state_ = State::Leased;
+            if (withStatus && fstat(hold.fd_.get(), &hold.before_) != 0) {
+                return refuse(SystemReason(errno));
+            }
+            return hold;
+        }
+        leaseError = errno;
+        if (leaseError == EAGAIN) {
+            return refuse(std::string(InUseReason), true);
+        }
+    }
     const int statResult = hold.fd_
                                ? fstat(hold.fd_.get(), &hold.before_)
                                : fstatat(folder, name.c_str(), &hold.before_, AT_SYMLINK_NOFOLLOW);
@@ -50,16 +64,6 @@ SourceHold SourceHold::Take(int folder, const std::string& name) {
     }
     if (!S_ISREG(hold.before_.st_mode)) {
         return refuse(std::string(NotAFileReason));
-    }
-    if (hold.fd_) {
-        if (fcntl(hold.fd_.get(), F_SETLEASE, F_WRLCK) == 0) {
-            hold.state_ = State::Leased;
-            return hold;
-        }
-        leaseError = errno;
-    }
-    if (leaseError == EAGAIN) {
-        return refuse(std::string(InUseReason), true);
     }
     if (hold.before_.st_mtim.tv_sec > std::time(nullptr) - QuietSeconds) {
         return refuse(std::string(RecentlyChangedReason));

@@ -28,12 +28,15 @@ class SourceHold {
         Refused,  // it stays: see Reason()
     };
 
-    static SourceHold Take(int folder, const std::string& name);
+    // `withStatus`: before() is wanted even when the lease is granted (a copy needs it; a
+    // rename does not, and spares a call per file).
+    static SourceHold Take(int folder, const std::string& name, bool withStatus = true);
 
     State state() const { return state_; }
     bool InUse() const { return inUse_; }
     // Open for reading, except for a Quiet file that this user may not read.
     int fd() const { return fd_.get(); }
+    // Its state when taken; left empty for a leased file taken without it.
     const struct stat& before() const { return before_; }
 
     // True while nothing can have changed the file since it was taken: the lease is
