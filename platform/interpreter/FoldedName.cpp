@@ -69,7 +69,12 @@ bool DecodeOne(std::string_view text, std::size_t& index, char32_t& out) {
 
 std::u32string FoldedName(std::string_view name) {
     std::u32string folded;
-    folded.reserve(name.size());
+    FoldName(name, folded);
+    return folded;
+}
+
+void FoldName(std::string_view name, std::u32string& folded) {
+    folded.clear();
     std::size_t index = 0;
     while (index < name.size()) {
         char32_t c = 0;
@@ -80,7 +85,6 @@ std::u32string FoldedName(std::string_view name) {
             ++index;
         }
     }
-    return folded;
 }
 
 }  // namespace tavrel

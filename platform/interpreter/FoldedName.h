@@ -11,4 +11,8 @@ namespace tavrel {
 // the same byte, so such names still compare exactly.
 std::u32string FoldedName(std::string_view name);
 
+// The same into `folded`, whose room is reused: matching a folder of 100,000 names then
+// costs no allocation per name.
+void FoldName(std::string_view name, std::u32string& folded);
+
 }  // namespace tavrel

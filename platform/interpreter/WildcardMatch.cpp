@@ -41,13 +41,12 @@ WildcardPattern::WildcardPattern(std::string_view pattern)
       hasWildcards_(pattern.find_first_of("*?") != std::string_view::npos) {}
 
 bool WildcardPattern::Matches(std::string_view name) const {
-    const std::u32string foldedName = FoldedName(name);
-    if (MatchFolded(folded_, foldedName)) {
+    FoldName(name, name_);
+    if (MatchFolded(folded_, name_)) {
         return true;
     }
     const std::u32string_view pattern = folded_;
-    return pattern.ends_with(U".*") &&
-           MatchFolded(pattern.substr(0, pattern.size() - 2), foldedName);
+    return pattern.ends_with(U".*") && MatchFolded(pattern.substr(0, pattern.size() - 2), name_);
 }
 
 }  // namespace tavrel

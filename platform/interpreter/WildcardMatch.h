@@ -9,7 +9,8 @@ namespace tavrel {
 // any run of characters, `?` for exactly one, and every other character only for itself
 // (so `[1080p]*.mkv` needs the brackets). A pattern ending in `.*` also matches the name
 // without any extension, which makes `*.*` match every name, names without a dot
-// included. A pattern without wildcards names one file.
+// included. A pattern without wildcards names one file. One pattern matches one name at a
+// time.
 class WildcardPattern {
   public:
     explicit WildcardPattern(std::string_view pattern);
@@ -20,6 +21,7 @@ class WildcardPattern {
   private:
     std::u32string folded_;
     bool hasWildcards_;
+    mutable std::u32string name_;  // the name being matched, folded
 };
 
 }  // namespace tavrel
