@@ -123,8 +123,9 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     SourceFolder sourceFolder{source.fd.get(), {}, source.status};
     if (!preview) {
         WaitForTurn(source.fd.get());
-        outcome.moved = FinishInterruptedMoves(target.fd.get(), sourceFolder);
-        RemoveAbandonedPartialFiles(target.fd.get());
+        const std::vector<std::string> leftovers = MoversFileNames(target.fd.get());
+        outcome.moved = FinishInterruptedMoves(target.fd.get(), leftovers, sourceFolder);
+        RemoveAbandonedPartialFiles(target.fd.get(), leftovers);
     }
 
     const WildcardPattern pattern(command.pattern);

@@ -151,9 +151,11 @@ MoveJournal MoveJournal::Write(int targetDir, const SourceFolder& source,
     return journal;
 }
 
-std::vector<std::string> FinishInterruptedMoves(int targetDir, const SourceFolder& own) {
+std::vector<std::string> FinishInterruptedMoves(int targetDir,
+                                                const std::vector<std::string>& leftovers,
+                                                const SourceFolder& own) {
     std::vector<std::string> finished;
-    ForEachAbandonedFile(targetDir, JournalPrefix, [&](const std::string& name, int fd) {
+    ForEachAbandonedFile(targetDir, leftovers, JournalPrefix, [&](const std::string& name, int fd) {
         const std::optional<Journal> journal = Parse(ReadWhole(fd));
         UniqueFd source;
         struct stat status {};

@@ -46,6 +46,9 @@ class MoveJournal {
 // `own` is the mover's own source folder, whose turn it holds; a journal of another
 // source folder is finished only when no mover is at work there. Returns the names of the
 // moves finished out of `own`.
-std::vector<std::string> FinishInterruptedMoves(int targetDir, const SourceFolder& own);
+// `leftovers` are the movers' files in the target folder (MoversFileNames).
+std::vector<std::string> FinishInterruptedMoves(int targetDir,
+                                                const std::vector<std::string>& leftovers,
+                                                const SourceFolder& own);
 
 }  // namespace tavrel

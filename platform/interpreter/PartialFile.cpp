@@ -23,7 +23,9 @@ bool NameIsFile(int folder, const std::string& name, int fd) {
            fstat(fd, &byFd) == 0 && byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
 }
 
-std::vector<std::string> NamesStartingWith(int folder, std::string_view prefix) {
+}  // namespace
+
+std::vector<std::string> MoversFileNames(int folder) {
     std::vector<std::string> names;
     const int listFd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0) {
@@ -35,15 +37,13 @@ std::vector<std::string> NamesStartingWith(int folder, std::string_view prefix) 
         return names;
     }
     while (const dirent* entry = readdir(listing)) {
-        if (std::string_view(entry->d_name).starts_with(prefix)) {
+        if (std::string_view(entry->d_name).starts_with(MoversPrefix)) {
             names.emplace_back(entry->d_name);
         }
     }
     closedir(listing);
     return names;
 }
-
-}  // namespace
 
 PartialFile::PartialFile(int folder, UniqueFd fd, std::string name)
     : folder_(folder), fd_(std::move(fd)), name_(std::move(name)) {}
@@ -94,9 +94,13 @@ PartialFile PartialFile::Create(int folder, int& error, std::string_view prefix)
     return PartialFile(folder, UniqueFd(), {});
 }
 
-void ForEachAbandonedFile(int folder, std::string_view prefix,
+void ForEachAbandonedFile(int folder, const std::vector<std::string>& names,
+                          std::string_view prefix,
                           const std::function<void(const std::string& name, int fd)>& visit) {
-    for (const std::string& name : NamesStartingWith(folder, prefix)) {
+    for (const std::string& name : names) {
+        if (!name.starts_with(prefix)) {
+            continue;
+        }
         const UniqueFd fd(
             openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         if (fd && flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && NameIsFile(folder, name, fd.get())) {
@@ -105,8 +109,8 @@ void ForEachAbandonedFile(int folder, std::string_view prefix,
     }
 }
 
-void RemoveAbandonedPartialFiles(int folder) {
-    ForEachAbandonedFile(folder, PartialPrefix, [folder](const std::string& name, int) {
+void RemoveAbandonedPartialFiles(int folder, const std::vector<std::string>& names) {
+    ForEachAbandonedFile(folder, names, PartialPrefix, [folder](const std::string& name, int) {
         unlinkat(folder, name.c_str(), 0);
     });
 }

@@ -3,12 +3,14 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "UniqueFd.h"
 
 namespace tavrel {
 
 // The movers' own files in a target folder: hidden, so that no pattern ever matches them.
+inline constexpr std::string_view MoversPrefix = ".tavrel-";
 inline constexpr std::string_view PartialPrefix = ".tavrel-partial-";
 inline constexpr std::string_view JournalPrefix = ".tavrel-journal-";
 
@@ -44,13 +46,19 @@ class PartialFile {
     std::string name_;
 };
 
-// Calls `visit` with the name and a locked descriptor of each file in `folder` named
-// `prefix` and something, whose writer died before it finished with it. Files still
-// locked by a running mover are left alone.
-void ForEachAbandonedFile(int folder, std::string_view prefix,
+// The names of the movers' own files in `folder`, found in one listing: a target folder
+// may hold 100,000 files, and every run looks for what killed runs left there.
+std::vector<std::string> MoversFileNames(int folder);
+
+// Calls `visit` with the name and a locked descriptor of each file of `names` (in
+// `folder`) named `prefix` and something, whose writer died before it finished with it.
+// Files still locked by a running mover are left alone.
+void ForEachAbandonedFile(int folder, const std::vector<std::string>& names,
+                          std::string_view prefix,
                           const std::function<void(const std::string& name, int fd)>& visit);
 
-// Removes the partial files that runs killed before they finished left in `folder`.
-void RemoveAbandonedPartialFiles(int folder);
+// Removes the partial files of `names` that runs killed before they finished left in
+// `folder`.
+void RemoveAbandonedPartialFiles(int folder, const std::vector<std::string>& names);
 
 }  // namespace tavrel

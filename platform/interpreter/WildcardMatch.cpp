@@ -7,8 +7,10 @@ namespace tavrel {
 namespace {
 
 // Greedy matching that returns to the last `*` on a mismatch: linear in practice and
-// never worse than the product of both lengths, whatever the pattern.
-bool MatchFolded(std::u32string_view pattern, std::u32string_view name) {
+// never worse than the product of both lengths, whatever the pattern. `fold` gives a
+// character of the name as the folded pattern holds its characters.
+template <typename Name, typename Fold>
+bool MatchFolded(std::u32string_view pattern, Name name, Fold fold) {
     std::size_t p = 0;
     std::size_t n = 0;
     std::size_t starPattern = std::u32string_view::npos;
@@ -18,7 +20,7 @@ bool MatchFolded(std::u32string_view pattern, std::u32string_view name) {
         if (p < pattern.size() && pattern[p] == U'*') {
             starPattern = p++;
             starName = n;
-        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == name[n])) {
+        } else if (p < pattern.size() && (pattern[p] == U'?' || pattern[p] == fold(name[n]))) {
             ++p;
             ++n;
         } else if (starPattern != std::u32string_view::npos) {
@@ -34,19 +36,45 @@ bool MatchFolded(std::u32string_view pattern, std::u32string_view name) {
     return p == pattern.size();
 }
 
+bool IsAscii(std::string_view name) {
+    for (const char c : name) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return false;
+        }
+    }
+    return true;
+}
+
+char32_t UpperAscii(char c) {
+    return static_cast<char32_t>(c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c);
+}
+
+char32_t Same(char32_t c) {
+    return c;
+}
+
+// A pattern ending in `.*` matches names without any extension too.
+template <typename Name, typename Fold>
+bool MatchPattern(std::u32string_view pattern, Name name, Fold fold) {
+    return MatchFolded(pattern, name, fold) ||
+           (pattern.ends_with(U".*") &&
+            MatchFolded(pattern.substr(0, pattern.size() - 2), name, fold));
+}
+
 }  // namespace
 
 WildcardPattern::WildcardPattern(std::string_view pattern)
     : folded_(FoldedName(pattern)),
       hasWildcards_(pattern.find_first_of("*?") != std::string_view::npos) {}
 
+// Most names are plain ASCII: their letters are folded as they are compared, which
+// spares decoding them.
 bool WildcardPattern::Matches(std::string_view name) const {
-    FoldName(name, name_);
-    if (MatchFolded(folded_, name_)) {
-        return true;
+    if (IsAscii(name)) {
+        return MatchPattern(folded_, name, UpperAscii);
     }
-    const std::u32string_view pattern = folded_;
-    return pattern.ends_with(U".*") && MatchFolded(pattern.substr(0, pattern.size() - 2), name_);
+    FoldName(name, name_);
+    return MatchPattern(folded_, std::u32string_view(name_), Same);
 }
 
 }  // namespace tavrel
