@@ -19,13 +19,15 @@ medians() {
 
 # Runs both movers from $1 to $2 on files that $3 (a shell command) lays out afresh in
 # $1 before every run; dirty pages are written out first, so no run pays for another.
-# $6, when given, follows mv in the reference run.
+# $6, when given, follows mv in the reference run. COMPARE_PREPARE, when set, replaces
+# the whole preparation.
 compare() {
     local from=$1 to=$2 layout=$3 pattern=$4 runs=$5 after=${6:-} csv
+    local prepare=${COMPARE_PREPARE:-"rm -rf '$from' '$to' && mkdir -p '$from' '$to' && $layout && sync"}
     csv=$(mktemp)
     # hyperfine's warnings about a noisy machine would split the report's lines.
     if ! hyperfine --runs "$runs" --style none --export-csv "$csv" \
-        --prepare "rm -rf '$from' '$to' && mkdir -p '$from' '$to' && $layout && sync" \
+        --prepare "$prepare" \
         -n tavrel-cmd "'$interpreter' 'cmd.exe /c Move \"$from/$pattern\" \"$to\"'" \
         -n mv "mv '$from'/$pattern '$to'/ $after" >/dev/null 2>"$csv.log"; then
         cat "$csv.log" >&2
@@ -39,10 +41,16 @@ small="cd '$disk/from' && for i in \$(seq 10000); do printf x > clip\$i.MP4; pri
 printf 'Same file system, 10,000 *.MP4 among 20,000 files       tavrel-cmd %s (target <= 1.2)\n' \
     "$(compare "$disk/from" "$disk/to" "$small" '*.MP4' 6)"
 
-# Files are made in one go by splitting a list of names, which keeps the layout short.
-crowded="cd '$disk/from' && seq -f 'note%.0f.txt' 100000 | xargs touch && touch clip1.MP4 clip2.MP4 clip3.MP4 clip4.MP4 clip5.MP4 clip6.MP4 clip7.MP4 clip8.MP4 clip9.MP4 clip10.MP4"
+# The 100,000 other files are made once; before each run only the ten are put back, so
+# the runs measure finding ten files in a big folder rather than the folder's creation.
+rm -rf "$disk/from" "$disk/to"
+mkdir -p "$disk/from" "$disk/to"
+(cd "$disk/from" && seq -f 'note%.0f.txt' 100000 | xargs touch)
+sync
+clips="clip1.MP4 clip2.MP4 clip3.MP4 clip4.MP4 clip5.MP4 clip6.MP4 clip7.MP4 clip8.MP4 clip9.MP4 clip10.MP4"
 printf 'Same file system, 10 *.MP4 among 100,000 files          tavrel-cmd %s (target <= 1.0)\n' \
-    "$(compare "$disk/from" "$disk/to" "$crowded" '*.MP4' 15)"
+    "$(COMPARE_PREPARE="rm -rf '$disk/to' && mkdir '$disk/to' && cd '$disk/from' && touch $clips && sync" \
+        compare "$disk/from" "$disk/to" "" '*.MP4' 15)"
 
 head -c 5M /dev/urandom >"$memory/seed"
 large() { echo "for i in \$(seq 200); do cp '$memory/seed' '$1'/clip\$i.bin; done"; }
