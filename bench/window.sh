@@ -42,29 +42,28 @@ awk -v p="$program_kib" -v b="$bare_kib" 'BEGIN {
 
 # CPU time of every thread of the process, in nanoseconds.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
-"$build/bin/tavrel" >/dev/null 2>&1 &
-pid=$!
-sleep 5
-before=$(cpu_ns "$pid")
-sleep 60
-after=$(cpu_ns "$pid")
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-awk -v used=$((after - before)) 'BEGIN {
+# Runs the program, its standard output into $1, and prints the CPU time in nanoseconds
+# it used in $3 seconds once $2 seconds of start-up have passed.
+running_cost() {
+    "$build/bin/tavrel" >"$1" 2>/dev/null &
+    local pid=$! before after
+    sleep "$2"
+    before=$(cpu_ns "$pid")
+    sleep "$3"
+    after=$(cpu_ns "$pid")
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    echo $((after - before))
+}
+
+awk -v used="$(running_cost /dev/null 5 60)" 'BEGIN {
     printf "Idle, 20 tasks, 48 h interval      %.1f ms CPU in 60 s = %.4f%% of one core (target < 0.1%%)\n", used / 1e6, used / 600e8 * 100 }'
 
 # Twenty tasks whose folders hold nothing to move, at a one-second interval: each pass
 # starts twenty movers, and none of them is news.
 sed -i 's/^Hour=48$/Hour=00/; s/^Second=00$/Second=01/' Config.ini
-"$build/bin/tavrel" >"$folder/printed" 2>/dev/null &
-pid=$!
-sleep 2
-before=$(cpu_ns "$pid")
-sleep 20
-after=$(cpu_ns "$pid")
-kill "$pid"
-wait "$pid" 2>/dev/null || true
-awk -v used=$((after - before)) -v lines="$(wc -l <"$folder/printed")" -v history="$(cat History.log 2>/dev/null | wc -l)" 'BEGIN {
+used=$(running_cost "$folder/printed" 2 20)
+awk -v used="$used" -v lines="$(wc -l <"$folder/printed")" -v history="$(cat History.log 2>/dev/null | wc -l)" 'BEGIN {
     printf "Idle passes, 20 tasks, 1 s interval %.1f ms CPU in 20 s = %.2f%% of one core; %d lines printed, %d recorded (target 0)\n", used / 1e6, used / 200e8 * 100, lines, history }'
 
 "$build/bin/tavrel_history_window_bench" --benchmark_format=csv 2>/dev/null | awk -F, '
