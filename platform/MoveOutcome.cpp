@@ -9,6 +9,7 @@ namespace {
 constexpr std::string_view MovedRecord = "moved";
 constexpr std::string_view StayedRecord = "stayed";
 constexpr std::string_view ErrorRecord = "error";
+constexpr std::string_view WaitingRecord = "waiting";
 
 void AddField(std::string& report, std::string_view field) {
     report += field;
@@ -25,6 +26,10 @@ std::string WriteMoveReport(const MoveOutcome& outcome) {
     if (!outcome.error.empty()) {
         AddField(report, ErrorRecord);
         AddField(report, outcome.error);
+    }
+    if (!outcome.waiting.empty()) {
+        AddField(report, WaitingRecord);
+        AddField(report, outcome.waiting);
     }
     for (const std::string& name : outcome.moved) {
         AddField(report, MovedRecord);
@@ -53,6 +58,8 @@ MoveOutcome ReadMoveReport(const std::string& report) {
         const std::size_t left = fields.size() - i - 1;
         if (fields[i] == ErrorRecord && left >= 1) {
             outcome.error = fields[++i];
+        } else if (fields[i] == WaitingRecord && left >= 1) {
+            outcome.waiting = fields[++i];
         } else if (fields[i] == MovedRecord && left >= 1) {
             outcome.moved.emplace_back(fields[++i]);
         } else if (fields[i] == StayedRecord && left >= 2) {

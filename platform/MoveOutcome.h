@@ -17,10 +17,13 @@ struct MoveOutcome {
     // one, or no file matches (`noMatch`).
     std::string error;
     bool noMatch = false;
+    // Set when the whole move was put off to a later pass, and why (another move is at
+    // work on the same source folder): a wait, not a problem.
+    std::string waiting;
     std::vector<std::string> moved;  // in a preview: the files that would move
     std::vector<NotMoved> notMoved;
 
-    bool Succeeded() const { return error.empty() && notMoved.empty(); }
+    bool Succeeded() const { return error.empty() && waiting.empty() && notMoved.empty(); }
 };
 
 // The mover's report to the program that started it: the outcome as records of fields

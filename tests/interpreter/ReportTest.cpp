@@ -80,6 +80,16 @@ TEST_F(MoverReport, PreviewForeseesExactlyWhatTheMoveThenDoes) {
     }
 }
 
+TEST(MoveReport, CarriesAMovePutOffToALaterPass) {
+    MoveOutcome outcome;
+    outcome.waiting = "busy";
+
+    const MoveOutcome read = ReadMoveReport(WriteMoveReport(outcome));
+
+    EXPECT_EQ(read.waiting, "busy");
+    EXPECT_FALSE(read.Succeeded());
+}
+
 TEST(MoveReport, LeavesOutARecordCutShort) {
     MoveOutcome outcome;
     outcome.moved = {"a", "b"};
