@@ -4,7 +4,8 @@
 
 namespace tavrel {
 
-// Everything left to read from the open file `fd`; a read that fails ends it early.
-std::string ReadWhole(int fd);
+// Everything left to read from the open file `fd`, or its first `limit` bytes; a read that
+// fails ends it early.
+std::string ReadWhole(int fd, std::size_t limit = std::string::npos);
 
 }  // namespace tavrel

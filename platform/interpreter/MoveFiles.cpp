@@ -1,7 +1,6 @@
 #include "MoveFiles.h"
 
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -95,13 +94,6 @@ std::optional<std::string> Foresee(int sourceDir, const MatchingEntry& entry, in
     return std::nullopt;
 }
 
-std::string AbsolutePath(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    std::string absolute = resolved == nullptr ? std::string() : std::string(resolved);
-    free(resolved);
-    return absolute;
-}
-
 // Both the move and its preview: the same folders, matching and checks, so that the
 // preview can never disagree with the move it foresees.
 MoveOutcome Run(const MoveCommand& command, bool preview) {
@@ -120,12 +112,17 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         outcome.error = "The source and the target are the same folder; nothing to move.";
         return outcome;
     }
-    SourceFolder sourceFolder{source.fd.get(), {}, source.status};
+    const SourceFolder sourceFolder{source.fd.get(), command.sourceFolder, source.status};
     if (!preview) {
         WaitForTurn(source.fd.get());
         const std::vector<std::string> leftovers = MoversFileNames(target.fd.get());
-        outcome.moved = FinishInterruptedMoves(target.fd.get(), leftovers, sourceFolder);
-        RemoveAbandonedPartialFiles(target.fd.get(), leftovers);
+        InterruptedMoves interrupted =
+            FinishInterruptedMoves(target.fd.get(), leftovers, sourceFolder);
+        outcome.moved = std::move(interrupted.finished);
+        outcome.notMoved = std::move(interrupted.leftAlone);
+        for (std::string& name : RemoveAbandonedPartialFiles(target.fd.get(), leftovers)) {
+            outcome.notMoved.push_back({std::move(name), std::string(ForeignLeftoverReason)});
+        }
     }
 
     const WildcardPattern pattern(command.pattern);
@@ -137,7 +134,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     }
     const bool sameFileSystem = source.status.st_dev == target.status.st_dev;
     const bool inSettingsFolder = IsSettingsFolder(source.status);
-    bool anyMatch = !outcome.moved.empty();
+    bool anyMatch = !outcome.moved.empty() || !outcome.notMoved.empty();
     std::vector<MatchingEntry> across;
     const auto record = [&outcome](const std::string& name, std::optional<std::string> problem) {
         if (problem) {
@@ -176,9 +173,6 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
                 record(entry.name, std::move(problem));
             }
         }
-    }
-    if (!across.empty()) {
-        sourceFolder.path = AbsolutePath(command.sourceFolder);
     }
     std::vector<std::optional<std::string>> copied =
         MoveAcrossFileSystems(sourceFolder, across, target.fd.get());

@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <optional>
 
-#include "FolderTurn.h"
+#include "MoveReasons.h"
 #include "ReadWhole.h"
 #include "SourceHold.h"
 #include "UniqueFd.h"
@@ -20,9 +21,10 @@ namespace {
 
 // Fields end in a NUL, the one byte no file name or path holds.
 constexpr std::string_view Format = "tavrel-journal-1";
+// More than a journal of a full batch holds: the longest path and the longest names.
+constexpr off_t MaxJournalBytes = off_t{64} << 10;
 
 struct Journal {
-    std::string sourcePath;
     struct stat source {};
     std::vector<JournalEntry> entries;
 };
@@ -81,7 +83,6 @@ std::optional<Journal> Parse(const std::string& text) {
     if (fields.size() < 3 || fields[0] != Format || !ParseIdentity(fields[2], journal.source)) {
         return std::nullopt;
     }
-    journal.sourcePath = fields[1];
     for (std::size_t i = 3; i + 1 < fields.size(); i += 2) {
         JournalEntry entry;
         entry.name = fields[i];
@@ -125,7 +126,7 @@ bool Finish(int sourceDir, int targetDir, const JournalEntry& entry) {
 MoveJournal MoveJournal::Write(int targetDir, const SourceFolder& source,
                                const std::vector<JournalEntry>& entries) {
     MoveJournal journal;
-    if (source.path.empty() || entries.empty()) {
+    if (entries.empty()) {
         return journal;
     }
     std::string text;
@@ -151,32 +152,33 @@ MoveJournal MoveJournal::Write(int targetDir, const SourceFolder& source,
     return journal;
 }
 
-std::vector<std::string> FinishInterruptedMoves(int targetDir,
-                                                const std::vector<std::string>& leftovers,
-                                                const SourceFolder& own) {
-    std::vector<std::string> finished;
-    ForEachAbandonedFile(targetDir, leftovers, JournalPrefix, [&](const std::string& name, int fd) {
-        const std::optional<Journal> journal = Parse(ReadWhole(fd));
-        UniqueFd source;
-        struct stat status {};
-        if (journal) {
-            source =
-                UniqueFd(open(journal->sourcePath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        }
-        if (source && fstat(source.get(), &status) == 0 && SameFile(status, journal->source)) {
-            const bool isOwn = SameFile(status, own.status);
-            if (!isOwn && !TryTurn(source.get())) {
-                return;  // a mover is at work there; a later run finishes this journal
+InterruptedMoves FinishInterruptedMoves(int targetDir, const std::vector<std::string>& leftovers,
+                                        const SourceFolder& own) {
+    InterruptedMoves moves;
+    const auto leaveAlone = [&moves](const std::string& name) {
+        moves.leftAlone.push_back({name, std::string(ForeignLeftoverReason)});
+    };
+    const std::vector<std::string> foreign = ForEachAbandonedFile(
+        targetDir, leftovers, JournalPrefix,
+        [&](const std::string& name, int fd, const struct stat& status) {
+            if ((status.st_mode & 077) != 0 || status.st_size > MaxJournalBytes) {
+                leaveAlone(name);
+                return;
             }
-            for (const JournalEntry& entry : journal->entries) {
-                if (Finish(source.get(), targetDir, entry) && isOwn) {
-                    finished.push_back(entry.name);
+            const std::optional<Journal> journal =
+                Parse(ReadWhole(fd, static_cast<std::size_t>(MaxJournalBytes)));
+            if (journal && !SameFile(journal->source, own.status)) {
+                return;
+            }
+            for (std::size_t i = 0; journal && i < journal->entries.size(); ++i) {
+                if (Finish(own.fd, targetDir, journal->entries[i])) {
+                    moves.finished.push_back(journal->entries[i].name);
                 }
             }
-        }
-        unlinkat(targetDir, name.c_str(), 0);
-    });
-    return finished;
+            unlinkat(targetDir, name.c_str(), 0);
+        });
+    std::ranges::for_each(foreign, leaveAlone);
+    return moves;
 }
 
 }  // namespace tavrel

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "MoveOutcome.h"
 #include "PartialFile.h"
 
 namespace tavrel {
 
-// A source folder as a journal names it: its path, and its identity, so that a folder
-// later found under that path is known to be the same one.
+// The source folder of a move: its identity tells a journal about it from one about
+// another folder; its path, as the task names it, is there for a person reading a journal.
 struct SourceFolder {
     int fd = -1;
-    std::string path;  // absolute; empty when unknown, and then nothing is journalled
+    std::string path;
     struct stat status {};
 };
 
@@ -40,15 +41,21 @@ class MoveJournal {
     PartialFile file_;  // removed with the journal
 };
 
+// What the journals left in a target folder came to.
+struct InterruptedMoves {
+    std::vector<std::string> finished;  // moves out of the mover's own source folder
+    std::vector<NotMoved> leftAlone;    // movers' files that are not this mover's to touch
+};
+
 // Finishes the moves of journals that killed movers left in `targetDir`: where the target
 // still holds exactly the copy and the source is unchanged since, the source is removed;
 // where another program has the source open meanwhile, the copy is taken back instead.
-// `own` is the mover's own source folder, whose turn it holds; a journal of another
-// source folder is finished only when no mover is at work there. Returns the names of the
-// moves finished out of `own`.
+// Only a journal about `own`, the task's source folder whose turn the mover holds, is
+// finished; one about another folder is left to that folder's own mover.
+// A journal tells which files to remove, so only the mover's own is trusted: one of this
+// user, closed to others and no larger than a mover writes. Anything else is left alone.
 // `leftovers` are the movers' files in the target folder (MoversFileNames).
-std::vector<std::string> FinishInterruptedMoves(int targetDir,
-                                                const std::vector<std::string>& leftovers,
-                                                const SourceFolder& own);
+InterruptedMoves FinishInterruptedMoves(int targetDir, const std::vector<std::string>& leftovers,
+                                        const SourceFolder& own);
 
 }  // namespace tavrel

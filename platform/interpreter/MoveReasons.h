@@ -33,6 +33,12 @@ inline constexpr std::string_view StaleCopyKeptReason =
     "folder holds the copy and the source folder the changed file.";
 inline constexpr std::string_view IncompleteCopyReason =
     "the copy came out shorter than the file; it stays in the source folder.";
+// A file under a name the movers keep for their own in a target folder, which this user's
+// movers did not leave there (or which others could have changed since): trusting it could
+// make a mover remove files it must not.
+inline constexpr std::string_view ForeignLeftoverReason =
+    "named like a file of Tavrel's movers, but not left there by this user's mover; it is "
+    "left alone.";
 
 // A failure of the system before the file was in place: it stays in the source folder.
 std::string SystemReason(int error);

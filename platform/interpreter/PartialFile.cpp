@@ -94,25 +94,36 @@ PartialFile PartialFile::Create(int folder, int& error, std::string_view prefix)
     return PartialFile(folder, UniqueFd(), {});
 }
 
-void ForEachAbandonedFile(int folder, const std::vector<std::string>& names,
-                          std::string_view prefix,
-                          const std::function<void(const std::string& name, int fd)>& visit) {
+std::vector<std::string> ForEachAbandonedFile(
+    int folder, const std::vector<std::string>& names, std::string_view prefix,
+    const std::function<void(const std::string& name, int fd, const struct stat& status)>& visit) {
+    std::vector<std::string> leftAlone;
     for (const std::string& name : names) {
         if (!name.starts_with(prefix)) {
             continue;
         }
         const UniqueFd fd(
             openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        if (fd && flock(fd.get(), LOCK_EX | LOCK_NB) == 0 && NameIsFile(folder, name, fd.get())) {
-            visit(name, fd.get());
+        struct stat status {};
+        if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !NameIsFile(folder, name, fd.get()) ||
+            fstat(fd.get(), &status) != 0) {
+            continue;
+        }
+        if (S_ISREG(status.st_mode) && status.st_uid == geteuid() && status.st_nlink == 1) {
+            visit(name, fd.get(), status);
+        } else {
+            leftAlone.push_back(name);
         }
     }
+    return leftAlone;
 }
 
-void RemoveAbandonedPartialFiles(int folder, const std::vector<std::string>& names) {
-    ForEachAbandonedFile(folder, names, PartialPrefix, [folder](const std::string& name, int) {
-        unlinkat(folder, name.c_str(), 0);
-    });
+std::vector<std::string> RemoveAbandonedPartialFiles(int folder,
+                                                     const std::vector<std::string>& names) {
+    return ForEachAbandonedFile(folder, names, PartialPrefix,
+                                [folder](const std::string& name, int, const struct stat&) {
+                                    unlinkat(folder, name.c_str(), 0);
+                                });
 }
 
 }  // namespace tavrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -50,15 +52,19 @@ class PartialFile {
 // may hold 100,000 files, and every run looks for what killed runs left there.
 std::vector<std::string> MoversFileNames(int folder);
 
-// Calls `visit` with the name and a locked descriptor of each file of `names` (in
-// `folder`) named `prefix` and something, whose writer died before it finished with it.
-// Files still locked by a running mover are left alone.
-void ForEachAbandonedFile(int folder, const std::vector<std::string>& names,
-                          std::string_view prefix,
-                          const std::function<void(const std::string& name, int fd)>& visit);
+// Calls `visit` with the name, a locked descriptor and the status of each file of `names`
+// (in `folder`) named `prefix` and something, whose writer died before it finished with it
+// and which is the mover's own: a regular file of this user, under one name. Files still
+// locked by a running mover are passed over. A target folder may be one that others write
+// in too, so anything else under such a name may have been put there to mislead a mover:
+// it is left alone, and its name returned.
+std::vector<std::string> ForEachAbandonedFile(
+    int folder, const std::vector<std::string>& names, std::string_view prefix,
+    const std::function<void(const std::string& name, int fd, const struct stat& status)>& visit);
 
 // Removes the partial files of `names` that runs killed before they finished left in
-// `folder`.
-void RemoveAbandonedPartialFiles(int folder, const std::vector<std::string>& names);
+// `folder`. Returns the names of those left alone, not being the mover's own.
+std::vector<std::string> RemoveAbandonedPartialFiles(int folder,
+                                                     const std::vector<std::string>& names);
 
 }  // namespace tavrel

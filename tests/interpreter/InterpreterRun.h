@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -83,6 +84,28 @@ inline InterpreterResult RunInterpreter(const std::string& parameters,
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(parameters);
     const pid_t pid = SpawnProgram(std::move(arguments), pipeFds[1]);
+    close(pipeFds[1]);
+    return CollectOutput(pid, pipeFds[0]);
+}
+
+// Runs the interpreter at `interpreter` with `parameters` as the user and group `id`, as
+// only root may: a second user's mover, for what one user must never do to another.
+inline InterpreterResult RunInterpreterAs(uid_t id, const std::string& interpreter,
+                                          const std::string& parameters) {
+    int pipeFds[2];
+    if (pipe(pipeFds) != 0) {
+        return {};
+    }
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        dup2(pipeFds[1], STDERR_FILENO);
+        if (setgroups(0, nullptr) == 0 && setresgid(id, id, id) == 0 &&
+            setresuid(id, id, id) == 0) {
+            execl(interpreter.c_str(), interpreter.c_str(), parameters.c_str(), nullptr);
+        }
+        _exit(127);
+    }
     close(pipeFds[1]);
     return CollectOutput(pid, pipeFds[0]);
 }

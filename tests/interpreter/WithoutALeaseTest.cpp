@@ -1,8 +1,6 @@
 #include <fcntl.h>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -17,27 +15,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uid_t Nobody = 65534;
-
-// Runs the interpreter as another user, which may move the files of this one (their
-// folders let it) but may not take a lease on them.
-InterpreterResult RunAsNobody(const fs::path& interpreter, const std::string& parameters) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) {
-        return {};
-    }
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        dup2(pipeFds[1], STDERR_FILENO);
-        if (setgroups(0, nullptr) == 0 && setresgid(Nobody, Nobody, Nobody) == 0 &&
-            setresuid(Nobody, Nobody, Nobody) == 0) {
-            execl(interpreter.c_str(), interpreter.c_str(), parameters.c_str(), nullptr);
-        }
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    return CollectOutput(pid, pipeFds[0]);
-}
 
 using WithoutALease = MoveFixture;
 
@@ -57,8 +34,8 @@ TEST_F(WithoutALease, AFileChangedMomentsAgoWaitsForALaterPass) {
     const struct timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, (source / "old.txt").c_str(), hourAgo, 0), 0);
 
-    const InterpreterResult result =
-        RunAsNobody(interpreter, MoveParameters(source.string(), "*.txt", target.string()));
+    const InterpreterResult result = RunInterpreterAs(
+        Nobody, interpreter, MoveParameters(source.string(), "*.txt", target.string()));
 
     EXPECT_EQ(result.exitCode, 1) << result.output;
     EXPECT_NE(result.output.find("fresh.txt: changed in the last 10 seconds"), std::string::npos)
