@@ -10,8 +10,8 @@
 #include "MoveReasons.h"
 #include "NoReplaceRename.h"
 #include "PartialFile.h"
+#include "RemoveIfStill.h"
 #include "SourceHold.h"
-#include "WithdrawCopy.h"
 
 namespace tavrel {
 
@@ -34,6 +34,7 @@ struct Pending {
     SourceHold hold;
     PartialFile partial;
     struct stat copy {};
+    std::size_t index = 0;  // its entry in the batch's journal
     bool placed = false;
 };
 
@@ -106,19 +107,28 @@ std::optional<std::string> Place(int targetDir, Pending& pending) {
 
 // The source is removed only while its name still leads to what was copied and nothing
 // can have touched it: otherwise the copy is taken back and the source stays as it is.
-std::optional<std::string> RemoveSource(int sourceDir, int targetDir, const Pending& pending) {
-    const char* name = pending.entry->name.c_str();
-    struct stat byName {};
-    const bool stillCopied = fstatat(sourceDir, name, &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
-                             byName.st_dev == pending.hold.before().st_dev &&
-                             byName.st_ino == pending.hold.before().st_ino;
-    std::optional<std::string> problem =
-        stillCopied ? Check(pending) : std::string(ChangedWhileCopiedReason);
+std::optional<std::string> RemoveSource(int sourceDir, int targetDir, const Pending& pending,
+                                        MoveJournal& journal) {
+    const std::string& name = pending.entry->name;
+    std::optional<std::string> problem = Check(pending);
+    int error = 0;
     if (!problem) {
-        return unlinkat(sourceDir, name, 0) == 0 ? std::nullopt
-                                                 : std::optional(KeptInBothReason(errno));
+        switch (RemoveIfStill(sourceDir, name, journal.RemovingName(pending.index),
+                              pending.hold.before(), false, error)) {
+            case Removal::Removed:
+            case Removal::Gone:  // moved or deleted by another program: the copy is the file
+                return std::nullopt;
+            case Removal::Failed:
+                return KeptInBothReason(error);
+            case Removal::PutAside:
+                journal.Keep();
+                [[fallthrough]];
+            case Removal::Other:
+                problem = std::string(ChangedWhileCopiedReason);
+        }
     }
-    if (!WithdrawCopy(targetDir, pending.entry->name, pending.copy.st_dev, pending.copy.st_ino)) {
+    if (RemoveIfStill(targetDir, name, journal.WithdrawnName(pending.index), pending.copy, false,
+                      error) != Removal::Removed) {
         return std::string(StaleCopyKeptReason);
     }
     return problem;
@@ -132,14 +142,17 @@ void FinishBatch(const SourceFolder& source, std::vector<Pending>& batch, int ta
     for (Pending& pending : batch) {
         *pending.result = syncError != 0 ? std::optional(SystemReason(syncError)) : Check(pending);
         if (!*pending.result) {
+            pending.index = journalled.size();
             journalled.push_back({pending.entry->name, pending.hold.before(), pending.copy});
         }
     }
-    const MoveJournal journal = MoveJournal::Write(targetDir, source, journalled);
+    int journalError = 0;
+    MoveJournal journal = MoveJournal::Write(targetDir, source, journalled, journalError);
     bool anyPlaced = false;
     for (Pending& pending : batch) {
         if (!*pending.result) {
-            *pending.result = Place(targetDir, pending);
+            *pending.result =
+                journalError != 0 ? SystemReason(journalError) : Place(targetDir, pending);
             pending.placed = !*pending.result;
             anyPlaced = anyPlaced || pending.placed;
         }
@@ -147,8 +160,9 @@ void FinishBatch(const SourceFolder& source, std::vector<Pending>& batch, int ta
     const int flushError = !anyPlaced || fsync(targetDir) == 0 ? 0 : errno;
     for (Pending& pending : batch) {
         if (pending.placed) {
-            *pending.result = flushError != 0 ? KeptInBothReason(flushError)
-                                              : RemoveSource(source.fd, targetDir, pending);
+            *pending.result = flushError != 0
+                                  ? KeptInBothReason(flushError)
+                                  : RemoveSource(source.fd, targetDir, pending, journal);
         }
     }
     batch.clear();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <optional>
 
+#include "FileIdentity.h"
 #include "FolderTurn.h"
 #include "MatchingEntries.h"
 #include "MoveAcrossFileSystems.h"
@@ -51,15 +52,11 @@ OpenFolder OpenFolderNamed(const std::string& path, const char* role) {
     return folder;
 }
 
-bool SameFolder(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // The program starts its movers in its settings folder: when a task's source is that
 // folder, the program's own files are among the matches.
 bool IsSettingsFolder(const struct stat& folder) {
     struct stat current {};
-    return stat(".", &current) == 0 && SameFolder(current, folder);
+    return stat(".", &current) == 0 && SameFile(current, folder);
 }
 
 // Nothing when renamed; else why not, or nothing and `across` set when the entry must be
@@ -108,7 +105,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         outcome.error = target.error;
         return outcome;
     }
-    if (SameFolder(source.status, target.status)) {
+    if (SameFile(source.status, target.status)) {
         outcome.error = "The source and the target are the same folder; nothing to move.";
         return outcome;
     }

@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <optional>
 
+#include "FileIdentity.h"
 #include "MoveReasons.h"
 #include "ReadWhole.h"
+#include "RemoveIfStill.h"
 #include "SourceHold.h"
 #include "UniqueFd.h"
-#include "WithdrawCopy.h"
+#include "WriteAll.h"
 
 namespace tavrel {
 
@@ -94,38 +96,59 @@ std::optional<Journal> Parse(const std::string& text) {
     return journal;
 }
 
-bool SameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+// The name a file of entry `index` of the journal `journal` is put aside under.
+std::string AsideName(std::string_view prefix, const std::string& journal, std::size_t index) {
+    return std::string(prefix) + journal.substr(JournalPrefix.size()) + "-" + std::to_string(index);
 }
 
-bool SameStamp(const struct stat& a, const struct stat& b) {
-    return SameFile(a, b) && a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
+struct Finished {
+    bool moved = false;  // its source removed here
+    bool stuck = false;  // a file put aside by the killed mover could not get its name back
+};
 
-// True when the entry's move was finished here (its source removed).
-bool Finish(int sourceDir, int targetDir, const JournalEntry& entry) {
-    struct stat now {};
+Finished Finish(int sourceDir, int targetDir, const JournalEntry& entry, const std::string& journal,
+                std::size_t index) {
     const char* name = entry.name.c_str();
-    if (fstatat(targetDir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameFile(now, entry.copy)) {
-        return false;  // the copy never got its name, or is gone: the source is all there is
+    struct stat now {};
+    const bool copyPlaced = StatusOf(targetDir, name, now) && SameFile(now, entry.copy);
+    // Killed while the copy was taken back, for a source that stays: the copy goes, unless
+    // nothing has the source's name any more and the copy is all that is left of it.
+    const Aside withdrawn =
+        SettleAside(targetDir, AsideName(WithdrawnPrefix, journal, index), entry.name, entry.copy,
+                    false, StatusOf(sourceDir, name, now));
+    // Killed while the source was removed: finished, once the copy still has its name.
+    const Aside removing = SettleAside(sourceDir, AsideName(RemovingPrefix, journal, index),
+                                       entry.name, entry.source, true, copyPlaced);
+    Finished finished;
+    finished.stuck = withdrawn == Aside::Stuck || removing == Aside::Stuck;
+    if (removing == Aside::Removed) {
+        finished.moved = true;
+        return finished;
     }
-    if (fstatat(sourceDir, name, &now, AT_SYMLINK_NOFOLLOW) != 0 || !SameStamp(now, entry.source)) {
-        return false;  // moved on, or changed since it was copied: both versions stay
+    if (!copyPlaced || !StatusOf(sourceDir, name, now) || !SameStamp(now, entry.source)) {
+        return finished;  // the copy never got its name or is gone, or the source moved on
+                          // or changed since it was copied: what is there stays
     }
-    const SourceHold hold = SourceHold::Take(sourceDir, entry.name, false);
-    if (hold.InUse()) {
-        WithdrawCopy(targetDir, entry.name, entry.copy.st_dev, entry.copy.st_ino);
-        return false;
+    int error = 0;
+    if (SourceHold::Take(sourceDir, entry.name, false).InUse()) {
+        RemoveIfStill(targetDir, entry.name, AsideName(WithdrawnPrefix, journal, index), entry.copy,
+                      false, error);
+        return finished;
     }
-    return unlinkat(sourceDir, name, 0) == 0;
+    const Removal removal =
+        RemoveIfStill(sourceDir, entry.name, AsideName(RemovingPrefix, journal, index),
+                      entry.source, true, error);
+    finished.moved = removal == Removal::Removed || removal == Removal::Gone;
+    finished.stuck = finished.stuck || removal == Removal::PutAside;
+    return finished;
 }
 
 }  // namespace
 
 MoveJournal MoveJournal::Write(int targetDir, const SourceFolder& source,
-                               const std::vector<JournalEntry>& entries) {
+                               const std::vector<JournalEntry>& entries, int& error) {
     MoveJournal journal;
+    error = 0;
     if (entries.empty()) {
         return journal;
     }
@@ -137,19 +160,22 @@ MoveJournal MoveJournal::Write(int targetDir, const SourceFolder& source,
         AddField(text, entry.name);
         AddField(text, Stamp(entry.source) + " " + Identity(entry.copy));
     }
-    int error = 0;
     journal.file_ = PartialFile::Create(targetDir, error, JournalPrefix);
     // Not flushed: the journal answers a killed process, whose written data the system
     // keeps, not a crash of the system, after which the files are still all there.
-    for (std::size_t written = 0; journal.file_ && written < text.size();) {
-        const ssize_t length =
-            write(journal.file_.fd(), text.data() + written, text.size() - written);
-        if (length < 0 && errno != EINTR) {
-            break;
-        }
-        written += static_cast<std::size_t>(length < 0 ? 0 : length);
+    if (journal.file_ && (error = WriteAll(journal.file_.fd(), text)) != 0) {
+        journal.file_ = PartialFile();
     }
+    journal.name_ = journal.file_.name();
     return journal;
+}
+
+std::string MoveJournal::RemovingName(std::size_t index) const {
+    return AsideName(RemovingPrefix, name_, index);
+}
+
+std::string MoveJournal::WithdrawnName(std::size_t index) const {
+    return AsideName(WithdrawnPrefix, name_, index);
 }
 
 InterruptedMoves FinishInterruptedMoves(int targetDir, const std::vector<std::string>& leftovers,
@@ -170,12 +196,19 @@ InterruptedMoves FinishInterruptedMoves(int targetDir, const std::vector<std::st
             if (journal && !SameFile(journal->source, own.status)) {
                 return;
             }
+            bool stuck = false;
             for (std::size_t i = 0; journal && i < journal->entries.size(); ++i) {
-                if (Finish(own.fd, targetDir, journal->entries[i])) {
+                const Finished finished = Finish(own.fd, targetDir, journal->entries[i], name, i);
+                if (finished.moved) {
                     moves.finished.push_back(journal->entries[i].name);
                 }
+                stuck = stuck || finished.stuck;
             }
-            unlinkat(targetDir, name.c_str(), 0);
+            // Kept while a file put aside waits for its name, so that a later run puts it
+            // back.
+            if (!stuck) {
+                unlinkat(targetDir, name.c_str(), 0);
+            }
         });
     std::ranges::for_each(foreign, leaveAlone);
     return moves;

@@ -28,17 +28,30 @@ struct JournalEntry {
 // Across file systems a move ends in two steps: the copies get their names, then the
 // sources are removed. A mover killed between the two leaves files in both folders. The
 // journal, written into the target folder before the first copy of a batch gets its name
-// and removed when the batch is done, lets the next mover into that folder finish the
-// move. Like a partial file it is locked while its writer lives.
+// and removed when the batch is done, lets the next mover of the same task finish the
+// move. Like a partial file it is locked while its writer lives. It also names the
+// files a kill may leave put aside (RemoveIfStill) while a source is removed or a copy
+// taken back, so that the next run settles them too.
 class MoveJournal {
   public:
-    // Records `entries` in `targetDir`. Without a journal (the folder refused it) the
-    // moves still go on: a kill could then leave files in both folders, but never lose one.
+    // Records `entries` in `targetDir`; without a journal (`error` tells why) nothing of
+    // the batch may get its name, since a kill could then leave files in both folders.
     static MoveJournal Write(int targetDir, const SourceFolder& source,
-                             const std::vector<JournalEntry>& entries);
+                             const std::vector<JournalEntry>& entries, int& error);
+
+    explicit operator bool() const { return static_cast<bool>(file_); }
+
+    // The name entry `index`'s source is put aside under in the source folder while it is
+    // removed, and its copy in the target folder while it is taken back.
+    std::string RemovingName(std::size_t index) const;
+    std::string WithdrawnName(std::size_t index) const;
+
+    // Leaves the journal to the next run, which settles what this one could not.
+    void Keep() { file_.Release(); }
 
   private:
     PartialFile file_;  // removed with the journal
+    std::string name_;
 };
 
 // What the journals left in a target folder came to.

@@ -10,18 +10,13 @@
 #include <utility>
 #include <vector>
 
+#include "FileIdentity.h"
+
 namespace tavrel {
 
 namespace {
 
 constexpr int MaxNameAttempts = 1000;
-
-bool NameIsFile(int folder, const std::string& name, int fd) {
-    struct stat byName {};
-    struct stat byFd {};
-    return fstatat(folder, name.c_str(), &byName, AT_SYMLINK_NOFOLLOW) == 0 &&
-           fstat(fd, &byFd) == 0 && byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
-}
 
 }  // namespace
 
@@ -86,7 +81,8 @@ PartialFile PartialFile::Create(int folder, int& error, std::string_view prefix)
         // Where the file system has no locks, the copy goes on unlocked: a cleaner
         // cannot lock it either, so it leaves the file alone.
         flock(fd.get(), LOCK_EX);
-        if (NameIsFile(folder, name, fd.get())) {
+        struct stat status {};
+        if (NameLeadsTo(folder, name.c_str(), fd.get(), status)) {
             return PartialFile(folder, std::move(fd), std::move(name));
         }
     }
@@ -105,8 +101,8 @@ std::vector<std::string> ForEachAbandonedFile(
         const UniqueFd fd(
             openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
         struct stat status {};
-        if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0 || !NameIsFile(folder, name, fd.get()) ||
-            fstat(fd.get(), &status) != 0) {
+        if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0 ||
+            !NameLeadsTo(folder, name.c_str(), fd.get(), status)) {
             continue;
         }
         if (S_ISREG(status.st_mode) && status.st_uid == geteuid() && status.st_nlink == 1) {

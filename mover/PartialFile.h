@@ -15,6 +15,8 @@ namespace tavrel {
 inline constexpr std::string_view MoversPrefix = ".tavrel-";
 inline constexpr std::string_view PartialPrefix = ".tavrel-partial-";
 inline constexpr std::string_view JournalPrefix = ".tavrel-journal-";
+inline constexpr std::string_view RemovingPrefix = ".tavrel-removing-";
+inline constexpr std::string_view WithdrawnPrefix = ".tavrel-withdrawn-";
 
 // A file being written into a target folder under a hidden name of its own, such as a
 // copy that must never carry a real name while it is half-written. The file is locked

@@ -6,6 +6,7 @@
 #include <csignal>
 #include <ctime>
 
+#include "FileIdentity.h"
 #include "MoveReasons.h"
 
 namespace tavrel {
@@ -17,11 +18,6 @@ namespace {
 void IgnoreLeaseBreakSignal() {
     static const bool ignored = std::signal(SIGIO, SIG_IGN) != SIG_ERR;
     (void)ignored;
-}
-
-bool SameStamp(const struct stat& a, const struct stat& b) {
-    return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
-           a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <random>
 #include <string>
 #include <thread>
@@ -125,8 +126,9 @@ TEST_F(KillDuringMove, EveryFileStaysWholeSomewhere) {
 }
 
 // Killed after some copies got their names in the target but before their sources were
-// removed, the run leaves those files in both folders. The next run finishes that move
-// instead of reporting each of them as already in the target, for ever.
+// removed, the run leaves those files in both folders, and the one it was removing put
+// aside under a name of its own. The next run finishes that move instead of reporting
+// each of them as already in the target, for ever, and leaves nothing of its own behind.
 TEST_F(KillDuringMove, TheNextRunFinishesWhatAKillLeftInBothFolders) {
     const std::string strace = "/usr/bin/strace";
     if (access(strace.c_str(), X_OK) != 0) {
@@ -145,11 +147,11 @@ TEST_F(KillDuringMove, TheNextRunFinishesWhatAKillLeftInBothFolders) {
         ASSERT_GT(pid, 0);
         waitpid(pid, nullptr, 0);
         ExpectEveryFileWholeSomewhere();
-        int inBoth = 0, inSource = 0;
+        int inBoth = 0;
         for (int i = 0; i < FileCount; ++i) {
-            inSource += fs::exists(from / Name(i));
             inBoth += fs::exists(from / Name(i)) && fs::exists(to / Name(i));
         }
+        const auto inSource = std::distance(fs::directory_iterator(from), {});
         ASSERT_GT(inBoth, 0) << "the kill came too late to leave files in both folders";
 
         const InterpreterResult next = RunInterpreter(parameters);
@@ -157,6 +159,8 @@ TEST_F(KillDuringMove, TheNextRunFinishesWhatAKillLeftInBothFolders) {
         EXPECT_EQ(next.exitCode, 0) << next.output;
         EXPECT_EQ(next.output, std::to_string(inSource) + " file(s) moved.\n");
         ExpectEveryFileInTargetOnly();
+        EXPECT_FALSE(HasLeftovers(from));
+        EXPECT_FALSE(HasLeftovers(to));
     }
 }
 

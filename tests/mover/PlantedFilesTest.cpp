@@ -8,6 +8,7 @@
 #include <string>
 
 #include "InterpreterRun.h"
+#include "JournalText.h"
 #include "TemporaryFolder.h"
 
 namespace tavrel::testing {
@@ -18,37 +19,6 @@ namespace fs = std::filesystem;
 constexpr uid_t Root = 0;
 constexpr uid_t Nobody = 65534;
 constexpr const char* JournalName = ".tavrel-journal-4242-0";
-
-std::string Identity(const struct stat& status) {
-    return std::to_string(status.st_dev) + " " + std::to_string(status.st_ino);
-}
-
-// A record of an interrupted move across file systems, as the mover writes it: a file of
-// `sourceFolder` whose copy already carries its name in the target folder, so that the
-// mover that finds the record would finish the move by removing the source.
-std::string JournalText(const fs::path& sourceFolder, const fs::path& source,
-                        const fs::path& copy) {
-    struct stat folder {
-    }, file{}, copied{};
-    stat(sourceFolder.c_str(), &folder);
-    stat(source.c_str(), &file);
-    stat(copy.c_str(), &copied);
-    const std::string fields[] = {
-        "tavrel-journal-1",
-        sourceFolder.string(),
-        Identity(folder),
-        source.filename().string(),
-        Identity(file) + " " + std::to_string(file.st_size) + " " +
-            std::to_string(file.st_mtim.tv_sec) + " " + std::to_string(file.st_mtim.tv_nsec) + " " +
-            Identity(copied),
-    };
-    std::string text;
-    for (const std::string& field : fields) {
-        text += field;
-        text += '\0';
-    }
-    return text;
-}
 
 // A target folder that anybody may write in, as a shared drop folder is: what others put
 // there must never make a mover delete, read without bound, or wait.
@@ -115,7 +85,7 @@ TEST_F(PlantedFiles, AJournalNotTheMoversOwnDeletesNothing) {
         WriteFile(decoy, "years of work");
         Own(decoy, c.planter, 0644);
         const fs::path journal = target / JournalName;
-        WriteFile(journal, JournalText(victimFolder, victim, decoy));
+        WriteFile(journal, JournalText(victimFolder, victim.filename(), victim, decoy));
         Own(journal, c.planter, c.mode);
         if (c.secondName) {
             fs::create_hard_link(journal, temporary / "second name");

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <sys/stat.h>
+
+#include <string>
+
+namespace tavrel {
+
+// What became of a name whose file was to be removed.
+enum class Removal {
+    Removed,   // it led to the file expected, which is gone
+    Other,     // it led to another file, which keeps the name
+    Gone,      // nothing had the name any more
+    PutAside,  // it led to another file, and something took the name meanwhile: that other
+               // file is under the aside name now
+    Failed,    // the system refused; nothing changed
+};
+
+// Removes the entry `name` of `folder` only while it is the file `expected` (the same file
+// and, with `stamp`, the same size and modification time). Checking the name and then
+// removing it could remove a file renamed over it in between, such as a download or a
+// document saved by an editor: so the entry is first renamed to `aside`, a name of the
+// mover's own, which takes whatever file has the name at that instant, and only that
+// file is looked at and removed or put back. A mover killed in between leaves the file
+// under `aside`, where the next run finds it through the journal that named it.
+// `error` receives the errno value of a refusal.
+Removal RemoveIfStill(int folder, const std::string& name, const std::string& aside,
+                      const struct stat& expected, bool stamp, int& error);
+
+// What a killed mover's RemoveIfStill left under `aside`.
+enum class Aside {
+    None,     // nothing
+    Removed,  // the file expected, which `removable` let go
+    PutBack,  // another file, or one that must stay, now under its name again
+    Stuck,    // a file that must stay, whose name is taken: it stays under `aside`
+};
+
+// Settles what a killed mover's RemoveIfStill left under `aside`: the file `expected`,
+// when `removable` says it may go now, is removed; any other file is put back under
+// `name` where that is free.
+Aside SettleAside(int folder, const std::string& aside, const std::string& name,
+                  const struct stat& expected, bool stamp, bool removable);
+
+}  // namespace tavrel

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "FolderPairs.h"
+#include "HeldMover.h"
+
+namespace tavrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// exFAT or FAT through FUSE can neither refuse to replace in a rename nor make a hard
+// link, where `mv` still works: the mover must move there too, and still never replace.
+class WithoutNoReplaceRename : public FolderPairs {
+  protected:
+    void SetUp() override {
+        FolderPairs::SetUp();
+        if (!IsSkipped() && !HeldMover::Possible()) {
+            GTEST_SKIP() << "strace is needed to refuse the mover's system calls";
+        }
+    }
+};
+
+TEST_F(WithoutNoReplaceRename, FilesStillMoveAndNoNameIsReplaced) {
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        WriteFile(pair.from / "new.mp4", "new");
+        WriteFile(pair.from / "taken.mp4", "from the source");
+        WriteFile(pair.to / "taken.mp4", "precious");
+
+        const InterpreterResult result =
+            RunInjected(MoveParameters(pair.from.string(), "*.mp4", pair.to.string()),
+                        {"renameat2:error=EINVAL", "linkat:error=EPERM"});
+
+        EXPECT_EQ(ReadFile(pair.to / "new.mp4"), "new") << result.output;
+        EXPECT_FALSE(fs::exists(pair.from / "new.mp4"));
+        EXPECT_EQ(ReadFile(pair.to / "taken.mp4"), "precious");
+        EXPECT_EQ(ReadFile(pair.from / "taken.mp4"), "from the source");
+        EXPECT_NE(result.output.find("taken.mp4: a file of this name is already in the target"),
+                  std::string::npos)
+            << result.output;
+        EXPECT_FALSE(HasLeftovers(pair.to));
+    }
+}
+
+}  // namespace
+}  // namespace tavrel::testing
