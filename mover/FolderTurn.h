@@ -8,8 +8,15 @@ namespace tavrel {
 // Where the file system has no locks, movers go on without turns: the leases on the
 // files still keep two of them from taking one file at once.
 
-// Waits until the folder's turn is this mover's.
-void WaitForTurn(int folder);
+// How long a mover waits for its turn before it leaves its files to a later pass: long
+// enough for the mover of an overlapping task started in the same pass, short enough that
+// movers started pass after pass behind a long move (or a lock somebody else holds on
+// the folder) never pile up.
+inline constexpr unsigned TurnWaitSeconds = 5;
+
+// Waits until the folder's turn is this mover's, for at most TurnWaitSeconds; false when
+// another still has it then.
+bool WaitForTurn(int folder);
 
 // Takes the folder's turn if no mover has it; false otherwise.
 bool TryTurn(int folder);

@@ -110,8 +110,14 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         return outcome;
     }
     const SourceFolder sourceFolder{source.fd.get(), command.sourceFolder, source.status};
+    // A preview waits for nobody: while a move is at work it tells what the move would do
+    // now, which is to wait, and it never takes a lease that could make that move find a
+    // file in use.
+    if (preview ? !TryTurn(source.fd.get()) : !WaitForTurn(source.fd.get())) {
+        outcome.waiting = std::string(BusyFolderWaiting);
+        return outcome;
+    }
     if (!preview) {
-        WaitForTurn(source.fd.get());
         const std::vector<std::string> leftovers = MoversFileNames(target.fd.get());
         InterruptedMoves interrupted =
             FinishInterruptedMoves(target.fd.get(), leftovers, sourceFolder);

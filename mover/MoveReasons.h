@@ -40,6 +40,11 @@ inline constexpr std::string_view ForeignLeftoverReason =
     "named like a file of Tavrel's movers, but not left there by this user's mover; it is "
     "left alone.";
 
+// Why a whole move waits for a later pass (names TurnWaitSeconds, FolderTurn.h).
+inline constexpr std::string_view BusyFolderWaiting =
+    "another move has been at work in the source folder for over 5 seconds (another task, "
+    "or a run of this one that is not done); these files move at a later pass.";
+
 // A failure of the system before the file was in place: it stays in the source folder.
 std::string SystemReason(int error);
 

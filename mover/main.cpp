@@ -19,6 +19,10 @@ void Print(const tavrel::MoveOutcome& outcome) {
         std::fprintf(stderr, "%s\n", outcome.error.c_str());
         return;
     }
+    if (!outcome.waiting.empty()) {
+        std::printf("Waiting: %s\n", outcome.waiting.c_str());
+        return;
+    }
     for (const tavrel::NotMoved& file : outcome.notMoved) {
         std::fprintf(stderr, "%s: %s\n", file.name.c_str(), file.reason.c_str());
     }
@@ -32,7 +36,8 @@ void Print(const tavrel::MoveOutcome& outcome) {
 // move to. Its last argument is the whole parameter string, e.g.
 //   cmd.exe /c Move "/home/me/Videos/*.MP4" "/media/archive"
 // Exit status: 0 when every matching file moved (or would move); 1 when a file stayed, no
-// file matched or a folder is missing; 2 when the arguments are not such a command.
+// file matched, a folder is missing or the move waits for a later pass; 2 when the
+// arguments are not such a command.
 int main(int argc, char** argv) {
     const bool report = argc == 3 && std::strcmp(argv[1], "--report") == 0;
     const bool preview = argc == 3 && std::strcmp(argv[1], "--preview") == 0;

@@ -18,6 +18,42 @@ namespace tavrel::testing {
 
 inline constexpr const char* Strace = "/usr/bin/strace";
 
+// True while `process` is in one of the system calls `calls` (numbers, such as
+// SYS_unlinkat) on the folder `folder`: the call's first argument is its descriptor of it.
+inline bool InSystemCall(pid_t process, std::initializer_list<long> calls,
+                         const std::filesystem::path& folder) {
+    const std::string proc = "/proc/" + std::to_string(process);
+    long call = -1;
+    unsigned long first = 0;
+    std::ifstream state(proc + "/syscall");
+    if (!(state >> call >> std::hex >> first)) {
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::path link =
+        std::filesystem::read_symlink(proc + "/fd/" + std::to_string(first), error);
+    for (const long wanted : calls) {
+        if (call == wanted && !error && link == folder) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Waits until `process`, a child of this one, is in one of `calls` on `folder`; false when
+// it ended first.
+inline bool WaitUntilInSystemCall(pid_t process, std::initializer_list<long> calls,
+                                  const std::filesystem::path& folder) {
+    while (!InSystemCall(process, calls, folder)) {
+        siginfo_t ended{};
+        if (waitid(P_PID, process, &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
 // The strace command that runs the mover with the system calls `inject` names changed,
 // such as "unlinkat:delay_enter=2000000:when=1" or "renameat2:error=EINVAL".
 inline std::vector<std::string> Injected(const std::string& parameters,
@@ -56,24 +92,16 @@ class HeldMover {
     HeldMover& operator=(const HeldMover&) = delete;
     ~HeldMover() { Wait(); }
 
-    // Waits until the mover is held in one of `calls` on the folder `folder` (its first
-    // argument is the mover's descriptor of that folder); false when it ended first.
+    // Waits until the mover is held in one of `calls` on the folder `folder`; false when it
+    // ended first.
     bool WaitUntilHeldIn(std::initializer_list<long> calls, const std::filesystem::path& folder) {
         for (;;) {
             if (strace_ <= 0 || waitpid(strace_, nullptr, WNOHANG) != 0) {
                 strace_ = -1;
                 return false;
             }
-            const pid_t mover = Mover();
-            long call = -1;
-            unsigned long first = 0;
-            std::ifstream state("/proc/" + std::to_string(mover) + "/syscall");
-            if (mover > 0 && state >> call >> std::hex >> first) {
-                for (const long wanted : calls) {
-                    if (call == wanted && IsFolder(mover, static_cast<int>(first), folder)) {
-                        return true;
-                    }
-                }
+            if (InSystemCall(Mover(), calls, folder)) {
+                return true;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -93,13 +121,6 @@ class HeldMover {
         pid_t mover = -1;
         children >> mover;
         return mover;
-    }
-
-    static bool IsFolder(pid_t process, int fd, const std::filesystem::path& folder) {
-        std::error_code error;
-        const std::filesystem::path link = std::filesystem::read_symlink(
-            "/proc/" + std::to_string(process) + "/fd/" + std::to_string(fd), error);
-        return !error && link == folder;
     }
 
     pid_t strace_ = -1;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,8 +12,11 @@
 #include <thread>
 
 #include "FolderPairs.h"
+#include "HeldMover.h"
 #include "InterpreterRun.h"
+#include "MoveOutcome.h"
 #include "NoiseContent.h"
+#include "UniqueFd.h"
 
 namespace tavrel::testing {
 namespace {
@@ -36,6 +40,7 @@ class Mover {
         }
     }
     std::string Finish() { return CollectOutput(pid_, fds_[0]).output; }
+    pid_t pid() const { return pid_; }
 
   private:
     int fds_[2] = {-1, -1};
@@ -94,33 +99,83 @@ TEST_F(OverlappingTasks, EveryFileEndsInExactlyOnePlace) {
     }
 }
 
+// Holds a source folder's turn in a process of its own, as a mover at work there does,
+// until killed.
+class TurnHolder {
+  public:
+    explicit TurnHolder(const fs::path& folder) {
+        int ready[2];
+        if (pipe(ready) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+            flock(fd, LOCK_EX);
+            write(ready[1], "x", 1);
+            pause();
+            _exit(0);
+        }
+        char signal = 0;
+        read(ready[0], &signal, 1);
+        close(ready[0]);
+        close(ready[1]);
+    }
+    TurnHolder(const TurnHolder&) = delete;
+    TurnHolder& operator=(const TurnHolder&) = delete;
+    ~TurnHolder() { Kill(); }
+
+    void Kill() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+    }
+
+  private:
+    pid_t pid_ = -1;
+};
+
 // Movers take turns on a source folder; a mover killed in its turn hands the turn on.
 TEST_F(OverlappingTasks, AKilledMoverNeverKeepsTheOtherWaiting) {
     const Pair& pair = pairs.front();
     WriteFile(pair.from / "clip.mp4", "clip");
-    int ready[2];
-    ASSERT_EQ(pipe(ready), 0);
-    const pid_t holder = fork();
-    if (holder == 0) {
-        const int folder = open(pair.from.c_str(), O_RDONLY | O_DIRECTORY);
-        flock(folder, LOCK_EX);
-        write(ready[1], "x", 1);
-        pause();
-        _exit(0);
-    }
-    char signal = 0;
-    ASSERT_EQ(read(ready[0], &signal, 1), 1);
-    close(ready[0]);
-    close(ready[1]);
+    TurnHolder holder(pair.from);
 
     Mover waiting(MoveParameters(pair.from, "*.mp4", pair.to));
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_TRUE(fs::exists(pair.from / "clip.mp4")) << "the mover did not wait for its turn";
-    kill(holder, SIGKILL);
-    waitpid(holder, nullptr, 0);
+    ASSERT_TRUE(WaitUntilInSystemCall(waiting.pid(), {SYS_flock}, pair.from))
+        << "the mover did not wait for its turn: " << waiting.Finish();
+    holder.Kill();
 
     EXPECT_EQ(waiting.Finish(), "1 file(s) moved.\n");
     EXPECT_EQ(ReadFile(pair.to / "clip.mp4"), "clip");
+}
+
+// Behind a long move, or a lock that somebody else holds on the folder for ever, a mover
+// waits a few seconds and leaves its files to a later pass, so that movers started pass
+// after pass never pile up; a preview does not wait at all, and never takes a lease that
+// could make the move at work find a file in use.
+TEST_F(OverlappingTasks, ABusyFolderIsAWaitForALaterPass) {
+    const Pair& pair = pairs.front();
+    const fs::path file = pair.from / "clip.mp4";
+    WriteFile(file, "clip");
+    const UniqueFd leased(open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto leaseBreakSignal = signal(SIGIO, SIG_IGN);
+    ASSERT_EQ(fcntl(leased.get(), F_SETLEASE, F_WRLCK), 0);
+    TurnHolder holder(pair.from);
+    const std::string parameters = MoveParameters(pair.from, "*.mp4", pair.to);
+
+    const InterpreterResult preview = RunInterpreter(parameters, {"--preview"});
+    const InterpreterResult move = RunInterpreter(parameters, {"--report"});
+
+    EXPECT_EQ(fcntl(leased.get(), F_GETLEASE), F_WRLCK) << "the preview opened the file";
+    fcntl(leased.get(), F_SETLEASE, F_UNLCK);
+    signal(SIGIO, leaseBreakSignal);
+    EXPECT_EQ(move.exitCode, 1);
+    EXPECT_NE(ReadMoveReport(move.output).waiting.find("another move"), std::string::npos);
+    EXPECT_NE(ReadMoveReport(preview.output).waiting.find("another move"), std::string::npos);
+    EXPECT_EQ(ReadFile(file), "clip");
 }
 
 }  // namespace
