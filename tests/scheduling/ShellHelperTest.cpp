@@ -104,9 +104,9 @@ TEST(ShellHelper, RunReportingCommandHandsOverWhatTheMoveDid) {
     const std::string parameters = "cmd.exe /c Move \"from/*.mp4\" \"to\"";
     std::mutex mutex;
     std::vector<std::optional<std::string>> reports;
-    const auto keep = [&](std::optional<std::string> report) {
+    const auto keep = [&](MoveEnd end) {
         const std::scoped_lock lock(mutex);
-        reports.push_back(std::move(report));
+        reports.push_back(std::move(end.report));
     };
     const auto received = [&](std::size_t count) {
         return WaitUntil([&] {
