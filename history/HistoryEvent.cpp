@@ -11,7 +11,7 @@ namespace tavrel {
 
 namespace {
 
-constexpr std::array<std::pair<Outcome, std::string_view>, 7> OutcomeWords = {{
+constexpr std::array<std::pair<Outcome, std::string_view>, 8> OutcomeWords = {{
     {Outcome::Moved, "moved"},
     {Outcome::Stayed, "stayed"},
     {Outcome::Failed, "failed"},
@@ -19,6 +19,7 @@ constexpr std::array<std::pair<Outcome, std::string_view>, 7> OutcomeWords = {{
     {Outcome::NotStarted, "not-started"},
     {Outcome::Started, "started"},
     {Outcome::Repeated, "repeated"},
+    {Outcome::Waiting, "waiting"},
 }};
 constexpr std::size_t FieldCount = 8;
 
@@ -59,7 +60,7 @@ std::string Unescaped(std::string_view field) {
 }  // namespace
 
 bool IsProblem(Outcome outcome) {
-    return outcome != Outcome::Moved && outcome != Outcome::Started;
+    return outcome != Outcome::Moved && outcome != Outcome::Started && outcome != Outcome::Waiting;
 }
 
 std::string_view OutcomeWord(Outcome outcome) {

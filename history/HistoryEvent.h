@@ -14,6 +14,8 @@ enum class Outcome {
     NotStarted,  // the mover could not be started
     Started,     // a move was handed to the system's interpreter, which reports nothing
     Repeated,    // the problem named came back at further passes, and has now ended or changed
+    Waiting,     // the task's move was put off to a later pass: its mover, or another move of
+                 // its source folder, was still at work
 };
 
 // One line of the move history: what became of one file (or of a whole task) at one pass.
@@ -28,7 +30,8 @@ struct HistoryEvent {
     bool operator==(const HistoryEvent&) const = default;
 };
 
-// True for the outcomes a user should look at: everything but a move that happened.
+// True for the outcomes a user should look at: everything but a move that happened, one
+// handed over, and a move put off while another was at work.
 bool IsProblem(Outcome outcome);
 
 // The outcome's word in the history file ("moved", "stayed", "not-started"...).

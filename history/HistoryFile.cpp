@@ -1,5 +1,6 @@
 #include "HistoryFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -26,16 +27,29 @@ void AddEvents(const std::string& text, std::vector<HistoryEvent>& events) {
 }  // namespace
 
 std::string AppendHistory(const std::vector<HistoryEvent>& events) {
-    if (events.empty()) {
-        return {};
-    }
     std::string lines;
     for (const HistoryEvent& event : events) {
         lines += FormatHistoryLine(event);
     }
-    const int error =
-        detail::AppendToFile(HistoryFileName, OlderHistoryFileName, lines, HistoryLimitBytes);
-    return error == 0 ? std::string() : std::string(std::strerror(error));
+    return AppendHistoryLines(lines);
+}
+
+std::string AppendHistoryLines(const std::string& lines) {
+    if (lines.empty()) {
+        return {};
+    }
+    const int error = detail::AppendToFile(HistoryFileName, OlderHistoryFileName, lines,
+                                           HistoryLimitBytes, HistoryTurnWait);
+    switch (error) {
+        case 0:
+            return {};
+        case ELOOP:
+            return std::string(HistoryFileName) + " is a link, which is never followed";
+        case EWOULDBLOCK:
+            return std::string(HistoryFileName) + " is locked by another program";
+        default:
+            return std::strerror(error);
+    }
 }
 
 std::vector<HistoryEvent> ReadHistory() {

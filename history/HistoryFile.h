@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,10 +14,19 @@ namespace tavrel {
 // history and a new one begins, so the two never hold much more than twice this.
 inline constexpr std::uintmax_t HistoryLimitBytes = std::uintmax_t{1} << 20;
 
+// Anyone who may read the history may lock it, so a writer waits this long at most for
+// its turn before it gives up and tells why.
+inline constexpr std::chrono::milliseconds HistoryTurnWait{2000};
+
 // Appends the events. Copies of the program writing into one folder take turns, so no
 // line is ever torn. Empty text when written, else why not (a full disk, a folder that
-// cannot be written): the record is lost, nothing else.
+// cannot be written, a lock another program holds): then nothing was written. The history
+// is never written through a link, nor into a file nobody may write, even by an
+// administrator.
 std::string AppendHistory(const std::vector<HistoryEvent>& events);
+
+// The same for lines already formatted (FormatHistoryLine), whole lines only.
+std::string AppendHistoryLines(const std::string& lines);
 
 // Every event of the older and the current history, oldest first. Lines that are not
 // events (edited by hand, cut by a full disk) are passed over.
@@ -27,12 +37,13 @@ bool ClearHistory();
 
 namespace detail {
 
-// The system's part: appends `bytes` to `file` under the file's lock, renaming the file
-// to `older` first when it would grow beyond `limit`. Returns 0 or the error number.
+// The system's part: appends `bytes` to `file` under the file's lock, waited for at most
+// `wait` (else EWOULDBLOCK), renaming the file to `older` first when it would grow beyond
+// `limit`. Returns 0 or the error number; ELOOP for a link.
 int AppendToFile(const char* file, const char* older, const std::string& bytes,
-                 std::uintmax_t limit);
+                 std::uintmax_t limit, std::chrono::milliseconds wait);
 
-// The content of `file`, or nothing when it is missing or not a regular file.
+// The content of `file`, or nothing when it is missing, a link or not a regular file.
 std::string ReadWholeFile(const char* file);
 
 }  // namespace detail

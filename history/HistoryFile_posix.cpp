@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "HistoryFile.h"
 #include "ReadWhole.h"
@@ -12,9 +14,10 @@ namespace tavrel::detail {
 
 namespace {
 
-// Opened without waiting, so that a named pipe in its place never blocks the program.
+// Opened without waiting, so that a named pipe in its place never blocks the program, and
+// never through a link, which could lead anywhere (into another user's file, for one).
 int OpenRegular(const char* file, int flags, int& error) {
-    const int fd = open(file, flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    const int fd = open(file, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
     struct stat status {};
     if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
         close(fd);
@@ -35,6 +38,28 @@ bool NameLeadsTo(const char* file, int fd, off_t& size) {
     return byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
 }
 
+// An administrator passes every access check, so for one the file's own write bits
+// decide, as they do for the settings file.
+bool MayWrite(int fd) {
+    struct stat status {};
+    return geteuid() != 0 ||
+           (fstat(fd, &status) == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) != 0);
+}
+
+// The file's lock, waited for at most `wait`: polled, since a blocking lock cannot be
+// given up on. False only when someone else held it all that time; a file system that
+// locks nothing is written without.
+bool TakeTurn(int fd, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR)) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 int WriteAll(int fd, const std::string& bytes) {
     for (std::size_t written = 0; written < bytes.size();) {
         const ssize_t length = write(fd, bytes.data() + written, bytes.size() - written);
@@ -52,7 +77,7 @@ int WriteAll(int fd, const std::string& bytes) {
 }  // namespace
 
 int AppendToFile(const char* file, const char* older, const std::string& bytes,
-                 std::uintmax_t limit) {
+                 std::uintmax_t limit, std::chrono::milliseconds wait) {
     // Another copy may start a new file while this one waits for its turn: then the turn
     // is taken again on the new file.
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -61,7 +86,13 @@ int AppendToFile(const char* file, const char* older, const std::string& bytes,
         if (fd < 0) {
             return error;
         }
-        while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+        if (!MayWrite(fd)) {
+            close(fd);
+            return EACCES;
+        }
+        if (!TakeTurn(fd, wait)) {
+            close(fd);
+            return EWOULDBLOCK;
         }
         off_t size = 0;
         if (!NameLeadsTo(file, fd, size)) {

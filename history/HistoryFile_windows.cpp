@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cerrno>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 
@@ -25,12 +26,49 @@ int ErrnoOf(DWORD error) {
     }
 }
 
+// The file's lock, waited for at most `wait`: polled, since a blocking lock cannot be
+// given up on. False only when someone else held it all that time.
+bool TakeTurn(HANDLE handle, std::chrono::milliseconds wait) {
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+        OVERLAPPED whole{};
+        if (LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, MAXDWORD,
+                       MAXDWORD, &whole) ||
+            GetLastError() != ERROR_LOCK_VIOLATION) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        Sleep(5);
+    }
+}
+
+// True when `file` still names the file open as `handle`: while one copy of the program
+// waited for its turn, another may have made the file the older history and begun anew.
+bool NameLeadsTo(const char* file, HANDLE handle) {
+    const HANDLE byName =
+        CreateFileA(file, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (byName == INVALID_HANDLE_VALUE) {
+        return false;
+    }
+    BY_HANDLE_FILE_INFORMATION named{};
+    BY_HANDLE_FILE_INFORMATION open{};
+    const bool same =
+        GetFileInformationByHandle(byName, &named) && GetFileInformationByHandle(handle, &open) &&
+        named.dwVolumeSerialNumber == open.dwVolumeSerialNumber &&
+        named.nFileIndexHigh == open.nFileIndexHigh && named.nFileIndexLow == open.nFileIndexLow;
+    CloseHandle(byName);
+    return same;
+}
+
 }  // namespace
 
 // Appends with FILE_APPEND_DATA, which the system turns into one write at the end of the
 // file, under a lock of the whole file, so that copies of the program take turns.
 int AppendToFile(const char* file, const char* older, const std::string& bytes,
-                 std::uintmax_t limit) {
+                 std::uintmax_t limit, std::chrono::milliseconds wait) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         const HANDLE handle = CreateFileA(file, GENERIC_READ | FILE_APPEND_DATA,
                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -38,8 +76,14 @@ int AppendToFile(const char* file, const char* older, const std::string& bytes,
         if (handle == INVALID_HANDLE_VALUE) {
             return ErrnoOf(GetLastError());
         }
-        OVERLAPPED whole{};
-        LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole);
+        if (!TakeTurn(handle, wait)) {
+            CloseHandle(handle);
+            return EWOULDBLOCK;
+        }
+        if (!NameLeadsTo(file, handle)) {
+            CloseHandle(handle);
+            continue;
+        }
         LARGE_INTEGER size{};
         GetFileSizeEx(handle, &size);
         if (size.QuadPart > 0 &&

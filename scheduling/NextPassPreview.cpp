@@ -53,10 +53,9 @@ void PreviewNextPass(const std::vector<SlottedTask>& tasks, const PassRecorder::
             unforeseen(Outcome::Skipped, "this task would get no move.");
             continue;
         }
-        const bool started = start(*parameters, MoveMode::Preview,
-                                   [answers, i, task](std::optional<std::string> report) {
-                                       answers->Give(i, EventsOfReport(task, report.value_or("")));
-                                   });
+        const bool started = start(*parameters, MoveMode::Preview, [answers, i, task](MoveEnd end) {
+            answers->Give(i, EventsOfReport(task, end.report.value_or(""), end.killedBy));
+        });
         if (!started) {
             unforeseen(Outcome::NotStarted, "no mover could be started to foresee this task.");
         }

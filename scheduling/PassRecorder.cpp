@@ -1,6 +1,8 @@
 #include "PassRecorder.h"
 
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 
 #include "HistoryFile.h"
 #include "MoveOutcome.h"
@@ -14,12 +16,35 @@ constexpr std::string_view NoMoveReason =
     "cannot be handed to the mover safely.";
 constexpr std::string_view NotStartedReason =
     "the mover could not be started (is tavrel-cmd missing beside the program?).";
+constexpr std::string_view StillRunningReason =
+    "the task's mover of an earlier pass is still at work; this pass leaves the task to it.";
+// What standard output keeps for a reader that stopped reading, before the oldest lines
+// are left out.
+constexpr std::size_t OutputLimitBytes = std::size_t{1} << 20;
 
 HistoryEvent With(HistoryEvent event, std::string file, Outcome outcome, std::string reason) {
     event.file = std::move(file);
     event.outcome = outcome;
     event.reason = std::move(reason);
     return event;
+}
+
+// The signal's name as a user may look it up, and what it says.
+std::string SignalText(int signal) {
+#ifdef _WIN32
+    return "signal " + std::to_string(signal);
+#else
+    const char* name = sigabbrev_np(signal);
+    const char* meaning = strsignal(signal);
+    return (name ? "SIG" + std::string(name) : "signal " + std::to_string(signal)) +
+           (meaning ? " (" + std::string(meaning) + ")" : std::string());
+#endif
+}
+
+std::string PrintLines(const std::string& lines) {
+    std::fwrite(lines.data(), 1, lines.size(), stdout);
+    std::fflush(stdout);
+    return {};
 }
 
 }  // namespace
@@ -34,11 +59,15 @@ HistoryEvent TaskEvent(int slot, const Task& task) {
     return event;
 }
 
-std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::string& report) {
+std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::string& report,
+                                         int killedBy) {
     const MoveOutcome outcome = ReadMoveReport(report);
     std::vector<HistoryEvent> events;
     if (!outcome.error.empty()) {
         events.push_back(With(task, {}, Outcome::Failed, outcome.error));
+    }
+    if (!outcome.waiting.empty()) {
+        events.push_back(With(task, {}, Outcome::Waiting, outcome.waiting));
     }
     for (const std::string& name : outcome.moved) {
         events.push_back(With(task, name, Outcome::Moved, {}));
@@ -46,8 +75,17 @@ std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::st
     for (const NotMoved& file : outcome.notMoved) {
         events.push_back(With(task, file.name, Outcome::Stayed, file.reason));
     }
+    if (killedBy != 0) {
+        events.push_back(With(task, {}, Outcome::Failed,
+                              "the mover was killed by " + SignalText(killedBy) +
+                                  " before it ended: what it did not report moving stayed "
+                                  "where it was, and the next pass tries it again."));
+    }
     return events;
 }
+
+PassRecorder::State::State()
+    : history(AppendHistoryLines, HistoryLimitBytes), output(PrintLines, OutputLimitBytes) {}
 
 PassRecorder::PassRecorder(Starter start, ProblemsNoticed noticed)
     : start_(std::move(start)), state_(std::make_shared<State>()) {
@@ -55,8 +93,11 @@ PassRecorder::PassRecorder(Starter start, ProblemsNoticed noticed)
 }
 
 PassRecorder::~PassRecorder() {
-    const std::scoped_lock lock(state_->mutex);
-    state_->noticed = nullptr;
+    {
+        const std::scoped_lock lock(state_->mutex);
+        state_->noticed = nullptr;
+    }
+    state_->history.Settle();
 }
 
 bool PassRecorder::Launch(const TaskLaunch& launch) {
@@ -69,14 +110,35 @@ bool PassRecorder::Launch(const TaskLaunch& launch) {
         state_->Record(*pass_, task, {With(task, {}, Outcome::Skipped, std::string(NoMoveReason))});
         return false;
     }
-    const bool started =
-        start_(*launch.parameters, MoveMode::Move,
-               [state = state_, pass = pass_, task](std::optional<std::string> report) {
-                   state->Record(*pass, task,
-                                 report ? EventsOfReport(task, *report)
-                                        : std::vector{With(task, {}, Outcome::Started, {})});
-               });
+    // One mover per task at most: movers of a task that outlasts the interval would pile
+    // up otherwise, each holding a pipe and memory.
+    const TaskKey key{task.slot, task.fileType, task.from, task.to};
+    bool stillRunning = false;
+    {
+        const std::scoped_lock lock(state_->mutex);
+        stillRunning = !state_->running.insert(key).second;
+    }
+    if (stillRunning) {
+        state_->Record(*pass_, task,
+                       {With(task, {}, Outcome::Waiting, std::string(StillRunningReason))});
+        return false;
+    }
+    const bool started = start_(
+        *launch.parameters, MoveMode::Move, [state = state_, pass = pass_, task, key](MoveEnd end) {
+            {
+                const std::scoped_lock lock(state->mutex);
+                state->running.erase(key);
+            }
+            state->Record(*pass, task,
+                          end.report || end.killedBy != 0
+                              ? EventsOfReport(task, end.report.value_or(""), end.killedBy)
+                              : std::vector{With(task, {}, Outcome::Started, {})});
+        });
     if (!started) {
+        {
+            const std::scoped_lock lock(state_->mutex);
+            state_->running.erase(key);
+        }
         state_->Record(*pass_, task,
                        {With(task, {}, Outcome::NotStarted, std::string(NotStartedReason))});
     }
@@ -84,23 +146,24 @@ bool PassRecorder::Launch(const TaskLaunch& launch) {
 }
 
 std::string PassRecorder::HistoryProblem() const {
-    const std::scoped_lock lock(state_->mutex);
-    return state_->historyProblem;
+    return state_->history.Problem();
+}
+
+void PassRecorder::SettleHistory() {
+    state_->history.Settle();
 }
 
 void PassRecorder::State::Record(Pass& pass, const HistoryEvent& task,
                                  std::vector<HistoryEvent> run) {
     const std::scoped_lock lock(mutex);
     const std::vector<HistoryEvent> recorded = tracker.Filter(task, std::move(run));
-    if (!recorded.empty()) {
-        historyProblem = AppendHistory(recorded);
-    }
+    std::string lines;
     for (const HistoryEvent& event : recorded) {
-        const std::string line = FormatHistoryLine(event);
-        std::fwrite(line.data(), 1, line.size(), stdout);
+        lines += FormatHistoryLine(event);
         pass.newProblems += IsProblem(event.outcome) && event.outcome != Outcome::Repeated;
     }
-    std::fflush(stdout);
+    history.Add(lines);
+    output.Add(std::move(lines));
     // Told under the lock, so that a recorder being destroyed waits for it.
     if (--pass.moversLeft == 0 && pass.newProblems > 0 && noticed) {
         noticed(pass.newProblems);

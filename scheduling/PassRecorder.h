@@ -3,8 +3,11 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
+#include <tuple>
 
+#include "BackgroundWriter.h"
 #include "HistoryEvent.h"
 #include "ProblemTracker.h"
 #include "ShellHelper.h"
@@ -12,11 +15,14 @@
 
 namespace tavrel {
 
-// Records every move pass: what each mover reported once it ended, a task that got no
-// move and a mover that could not be started, in the history file and on standard
-// output (a terminal or a service's journal). A pass with nothing to move is no news and
-// leaves no trace; a problem that comes back at every pass is recorded when it appears
-// and when it ends (ProblemTracker).
+// Records every move pass: what each mover reported once it ended (and what killed one
+// that did not end by itself), a task that got no move, a mover that could not be started
+// and a task whose mover of an earlier pass is still at work, which gets no second one, in
+// the history file and on standard output (a terminal or a service's journal). A pass with
+// nothing to move is no news and leaves no trace; a problem that comes back at every pass
+// is recorded when it appears and when it ends (ProblemTracker). Neither the file nor the
+// output is ever waited for: both are written on threads of their own (BackgroundWriter),
+// so a history locked by another program or an output nobody reads stops no mover.
 class PassRecorder {
   public:
     // Starts one move; the program passes RunReportingCommand.
@@ -29,7 +35,8 @@ class PassRecorder {
     PassRecorder(Starter start, ProblemsNoticed noticed);
     PassRecorder(const PassRecorder&) = delete;
     PassRecorder& operator=(const PassRecorder&) = delete;
-    // Movers still running are recorded all the same, but no longer noticed.
+    // Movers still running are recorded all the same, but no longer noticed. What waits to
+    // be written to the history is tried once more first.
     ~PassRecorder();
 
     // The task table's launcher: starts the task's mover and records what it did.
@@ -37,6 +44,8 @@ class PassRecorder {
 
     // Why the history could not be written the last time, or empty text when it could.
     std::string HistoryProblem() const;
+    // Returns once every event recorded so far was written to the history, or tried once more.
+    void SettleHistory();
 
   private:
     struct Pass {
@@ -45,11 +54,16 @@ class PassRecorder {
     };
     // What the movers' ends share with the recorder; it outlives the recorder while a
     // mover still runs.
+    using TaskKey = std::tuple<int, std::string, std::string, std::string>;
     struct State {
+        State();
+
         std::mutex mutex;
         ProblemsNoticed noticed;
         ProblemTracker tracker;
-        std::string historyProblem;
+        std::set<TaskKey> running;  // the tasks whose mover has not ended yet
+        BackgroundWriter history;
+        BackgroundWriter output;
 
         void Record(Pass& pass, const HistoryEvent& task, std::vector<HistoryEvent> run);
     };
@@ -61,8 +75,10 @@ class PassRecorder {
 
 // The history events of one task's run, out of what its mover reported: a task event
 // `task` (time, slot and the task's texts) made into one event per file moved or stayed,
-// or one for the whole task when it moved nothing at all.
-std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::string& report);
+// or one for the whole task when it moved nothing at all or waited; and one more when a
+// signal (`killedBy`) ended the mover before it finished.
+std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::string& report,
+                                         int killedBy = 0);
 
 // The event of a task at the moment it was launched, with no file and no outcome yet.
 HistoryEvent TaskEvent(int slot, const Task& task);

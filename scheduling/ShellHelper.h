@@ -24,15 +24,20 @@ inline constexpr int SW_SHOWNORMAL = 1;
 bool RunCommand(const std::string& parameters, int showMode);
 
 enum class MoveMode { Move, Preview };
-// What a move reported once it ended: nothing where the interpreter reports nothing.
-using MoveEnded = std::function<void(std::optional<std::string> report)>;
+// How a move ended: what it reported (nothing where the interpreter reports nothing, or
+// as far as it got when it was killed), and the signal that killed it, if one did.
+struct MoveEnd {
+    std::optional<std::string> report;
+    int killedBy = 0;
+};
+using MoveEnded = std::function<void(MoveEnd end)>;
 
 // Starts the interpreter like RunCommand, for a move or (`Preview`) for a foresight of
-// it that moves nothing, and once it ended hands `ended` what it reported, on a thread of
-// the launcher's own; the caller never waits. Off Windows the report tells file by file
-// what was moved (ReadMoveReport). The Windows interpreter reports nothing and foresees
-// nothing: there `ended` gets nothing at once, and a preview starts nothing. False, and
-// `ended` never called, when the interpreter could not be started.
+// it that moves nothing, and once it ended hands `ended` what it reported and how it
+// ended, on a thread of the launcher's own and under no lock of it; the caller never waits. Off
+// Windows the report tells file by file what was moved (ReadMoveReport). The Windows interpreter
+// reports nothing and foresees nothing: there `ended` gets nothing at once, and a preview starts
+// nothing. False, and `ended` never called, when the interpreter could not be started.
 bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended);
 
 // Opens `target` (a document or web address) with the system's default handler and

@@ -86,9 +86,16 @@ class Launcher {
     // False only when the program could not be started at once, without a thread.
     bool Enqueue(Start start) {
         {
-            const std::scoped_lock lock(mutex_);
+            std::unique_lock lock(mutex_);
             if (!threadRunning_) {
-                return StartHere(std::move(start));
+                MoveEnded ended = std::exchange(start.ended, nullptr);
+                const bool started = StartHere(std::move(start));
+                lock.unlock();
+                // Told outside the lock, which whoever is told may need to start another.
+                if (started && ended) {
+                    ended({});
+                }
+                return started;
             }
             queue_.push_back(std::move(start));
         }
@@ -116,16 +123,12 @@ class Launcher {
     bool StartHere(Start start) {
         std::erase_if(children_,
                       [](const Child& child) { return waitpid(child.pid, nullptr, WNOHANG) != 0; });
-        MoveEnded ended = std::exchange(start.ended, nullptr);
         int report = -1;
         const pid_t pid = Spawn(start, report);
         if (pid <= 0) {
             return false;
         }
         children_.push_back({pid, -1, {}, nullptr});
-        if (ended) {
-            ended(std::nullopt);
-        }
         return true;
     }
 
@@ -144,7 +147,7 @@ class Launcher {
                 if (child.pid > 0) {
                     children_.push_back(std::move(child));
                 } else if (child.ended) {
-                    child.ended(std::nullopt);
+                    child.ended({});
                 }
             }
             ReadReports();
@@ -185,14 +188,16 @@ class Launcher {
         }
     }
 
-    // A child is done once its report was read to the end and it has exited.
+    // A child is done once its report was read to the end and it has exited; how it
+    // exited tells whether something killed it.
     void CollectFinished() {
         std::erase_if(children_, [](Child& child) {
-            if (child.report >= 0 || waitpid(child.pid, nullptr, WNOHANG) == 0) {
+            int status = 0;
+            if (child.report >= 0 || waitpid(child.pid, &status, WNOHANG) == 0) {
                 return false;
             }
             if (child.ended) {
-                child.ended(std::move(child.text));
+                child.ended({std::move(child.text), WIFSIGNALED(status) ? WTERMSIG(status) : 0});
             }
             return true;
         });

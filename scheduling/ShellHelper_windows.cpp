@@ -46,7 +46,7 @@ bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded
     if (mode == MoveMode::Preview || !RunCommand(parameters, SW_SHOWNORMAL)) {
         return false;
     }
-    ended(std::nullopt);
+    ended({});
     return true;
 }
 

@@ -28,8 +28,9 @@ FileContent ReadFileBytes(const std::filesystem::path& file);
 // followed, so the file it points to is replaced and the link stays. A file that is not
 // writable is refused; for an administrator, who passes every access check, that is a file
 // without any write permission. Copies of the program saving into the same folder take turns
-// (an advisory lock on the folder), so neither loses the other's change, and a temporary
-// file left by a copy that was killed is removed by the next save.
+// (an advisory lock on the temporary file, never on the folder, which a move may hold), so
+// neither loses the other's change, and a temporary file left by a copy that was killed is
+// replaced by the next save.
 bool RewriteFile(const std::filesystem::path& file,
                  const std::function<std::optional<std::string>(FileContent)>& rewrite);
 

@@ -7,8 +7,13 @@
 
 #include <atomic>
 #include <cerrno>
+#include <fstream>
+#include <memory>
+#include <optional>
 #include <random>
+#include <string>
 #include <system_error>
+#include <utility>
 
 namespace tavrel {
 namespace {
@@ -24,6 +29,7 @@ class Descriptor {
         }
     }
     int get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
     bool Close() {
         const int fd = fd_;
         fd_ = -1;
@@ -49,19 +55,81 @@ bool WriteAll(int fd, const std::string& bytes) {
     return true;
 }
 
-// While the folder lock is held the temporary file has one fixed name, so a file left by
-// a writer that was killed is found and replaced by the next save. Without the lock (a
-// folder that cannot be opened for it) a unique name keeps two writers apart.
-std::filesystem::path TemporaryFile(const std::filesystem::path& target, bool locked) {
-    const std::string base = "." + target.filename().string() + ".tavrel-save";
-    if (locked) {
-        return target.parent_path() / base;
-    }
+// The fixed name of the temporary file, so that one left by a writer that was killed is
+// found and replaced by the next save.
+std::filesystem::path FixedTemporaryFile(const std::filesystem::path& target) {
+    return target.parent_path() / ("." + target.filename().string() + ".tavrel-save");
+}
+
+// A name of its own, for a save that cannot take its turn on the fixed one.
+std::filesystem::path UniqueTemporaryFile(const std::filesystem::path& target) {
     static std::atomic<unsigned> counter{0};
     static thread_local std::mt19937 random{std::random_device{}()};
-    return target.parent_path() /
-           (base + std::to_string(::getpid()) + "-" + std::to_string(counter++) + "-" +
-            std::to_string(random() % 1000000));
+    return FixedTemporaryFile(target).string() + std::to_string(::getpid()) + "-" +
+           std::to_string(counter++) + "-" + std::to_string(random() % 1000000);
+}
+
+bool SameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// The fixed temporary file, locked. Until the file is renamed into place its name is
+// removed again when the save gives up, so that a refused save leaves nothing behind.
+struct SaveTurn {
+    Descriptor fd;
+    std::filesystem::path name;
+
+    SaveTurn(int locked, std::filesystem::path fixed) : fd(locked), name(std::move(fixed)) {}
+    SaveTurn(const SaveTurn&) = delete;
+    SaveTurn& operator=(const SaveTurn&) = delete;
+    ~SaveTurn() {
+        if (fd.get() >= 0) {
+            ::unlink(name.c_str());
+        }
+    }
+};
+
+// Saves take turns on their temporary file, never on the folder: a mover holds its source
+// folder's lock for its whole run, and a task may move files out of the very folder the
+// settings lie in, so a save waiting for the folder would wait for the move. The file is
+// hidden, which no mover moves, and closed to everyone but its owner, so nobody else can
+// open it to hold the turn. A save that waited while the one before renamed the file into
+// place finds the name leading elsewhere and takes its turn on the next file: every such
+// retry means another save was done, so the loop always gets on. Nothing when the fixed
+// name is no file of ours (a link, another user's file, a folder): then there is no turn.
+std::unique_ptr<SaveTurn> TakeTurn(const std::filesystem::path& temporary) {
+    for (;;) {
+        Descriptor fd(::open(temporary.c_str(),
+                             O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        struct stat info {};
+        if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+            info.st_uid != ::geteuid() || info.st_nlink != 1) {
+            return nullptr;
+        }
+        int locked = 0;
+        while ((locked = ::flock(fd.get(), LOCK_EX)) != 0 && errno == EINTR) {
+        }
+        struct stat byName {};
+        if (locked != 0) {
+            return nullptr;
+        }
+        if (::lstat(temporary.c_str(), &byName) == 0 && SameFile(byName, info)) {
+            return std::make_unique<SaveTurn>(fd.Release(), temporary);
+        }
+    }
+}
+
+// The permissions a new file gets from its creator's mask, which cannot be read without
+// changing it for every thread but through the process's status.
+mode_t NewFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:")) {
+            return static_cast<mode_t>(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+        }
+    }
+    return 0644;
 }
 
 // The folder's entry for the new name reaches the disk too; without it a crash right
@@ -133,8 +201,7 @@ bool RewriteFile(const std::filesystem::path& file,
     }
     const std::filesystem::path folder = target.parent_path();
 
-    Descriptor lock(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const bool locked = lock.get() >= 0 && ::flock(lock.get(), LOCK_EX) == 0;
+    const std::unique_ptr<SaveTurn> turn = TakeTurn(FixedTemporaryFile(target));
 
     FileContent content = ReadFileBytes(target);
     if (content.status == FileReadStatus::Failed) {
@@ -151,18 +218,19 @@ bool RewriteFile(const std::filesystem::path& file,
         return false;
     }
 
-    const std::filesystem::path temporary = TemporaryFile(target, locked);
-    if (locked) {
-        ::unlink(temporary.c_str());
-    }
-    Descriptor fd(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    const std::filesystem::path temporary = turn ? turn->name : UniqueTemporaryFile(target);
+    Descriptor fd(turn ? turn->fd.Release()
+                       : ::open(temporary.c_str(),
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
         return false;
     }
-    bool ok = true;
-    if (exists) {
-        ok = ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
+    // A file of the turn may hold what a killed writer left.
+    bool ok = ::ftruncate(fd.get(), 0) == 0;
+    if (!exists) {
+        ok = ok && ::fchmod(fd.get(), NewFileMode()) == 0;
+    } else {
+        ok = ok && ::fchmod(fd.get(), existing.st_mode & 07777) == 0;
         // Only an administrator can hand the file back to its owner; for everyone else
         // the file already belongs to them.
         if (ok && ::geteuid() == 0) {
@@ -170,10 +238,14 @@ bool RewriteFile(const std::filesystem::path& file,
         }
     }
     ok = ok && WriteAll(fd.get(), *bytes) && ::fsync(fd.get()) == 0;
-    ok = fd.Close() && ok;
+    // Renamed and removed while the turn is still held, so that no other save writes into
+    // the file meanwhile.
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
     if (!ok) {
         ::unlink(temporary.c_str());
+    }
+    ok = fd.Close() && ok;
+    if (!ok) {
         return false;
     }
     SyncFolder(folder);

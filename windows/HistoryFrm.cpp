@@ -30,6 +30,7 @@ constexpr OutcomeText OutcomeTexts[] = {
     {Outcome::NotStarted, "OutcomeNotStarted", "not started"},
     {Outcome::Started, "OutcomeStarted", "started"},
     {Outcome::Repeated, "OutcomeRepeated", "came back"},
+    {Outcome::Waiting, "OutcomeWaiting", "waiting"},
 };
 // In a preview nothing happened yet.
 constexpr OutcomeText PreviewTexts[] = {

@@ -1,8 +1,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -130,6 +134,57 @@ TEST_F(HistoryFileTest, ANamedPipeInItsPlaceNeverBlocks) {
 
     EXPECT_NE(AppendHistory({Numbered(1)}), "");
     EXPECT_TRUE(ReadHistory().empty());
+}
+
+// The history is written only into a file of its own: a link is never followed to wherever
+// it points, and a file nobody may write is left as it is, even by an administrator, as
+// the settings file is. Either is told, as any history that cannot be written.
+TEST_F(HistoryFileTest, ALinkOrAFileNobodyMayWriteIsNeverWritten) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path& elsewhere)> make;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"a link",
+         [](const fs::path& elsewhere) { fs::create_symlink(elsewhere, HistoryFileName); }, "link"},
+        {"read-only",
+         [](const fs::path&) {
+             testing::WriteFile(HistoryFileName, "");
+             fs::permissions(HistoryFileName, fs::perms::owner_read | fs::perms::group_read |
+                                                  fs::perms::others_read);
+         },
+         ""},
+    };
+    for (const Case& tried : cases) {
+        SCOPED_TRACE(tried.name);
+        const fs::path settings = folder_ / tried.name;
+        fs::create_directory(settings);
+        const fs::path elsewhere = folder_ / (std::string(tried.name) + " elsewhere");
+        testing::WriteFile(elsewhere, "someone's file\n");
+        const CurrentDirectoryScope inSettings(settings);
+        tried.make(elsewhere);
+
+        const std::string problem = AppendHistory({Numbered(1)});
+        EXPECT_NE(problem.find(tried.told), std::string::npos) << problem;
+        EXPECT_FALSE(problem.empty());
+        EXPECT_EQ(testing::ReadFile(elsewhere), "someone's file\n");
+        EXPECT_TRUE(ReadHistory().empty());
+    }
+}
+
+// Anyone who may read the history may lock it; a writer waits a moment for its turn and
+// then gives up, telling why, rather than waiting as long as the lock is held.
+TEST_F(HistoryFileTest, ALockHeldByAnotherProgramIsWaitedForOnlyAMoment) {
+    ASSERT_EQ(AppendHistory({Numbered(1)}), "");
+    const int held = open(HistoryFileName, O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    testing::ChildProcess append(
+        [] { return AppendHistory({Numbered(2)}).find("locked") != std::string::npos; });
+    EXPECT_TRUE(append.EndsWithin(std::chrono::seconds(20)));
+    EXPECT_TRUE(append.Succeeded());
+    close(held);
+    EXPECT_EQ(ReadHistory(), std::vector<HistoryEvent>{Numbered(1)});
 }
 
 }  // namespace

@@ -52,6 +52,24 @@ TEST(ProblemTracker, RecordsARepeatingProblemWhenItAppearsAndWhenItEnds) {
     }
 }
 
+// A task whose mover is still at work waits: that is told once, is no problem, and says
+// nothing of the task's files, whose problems stay as they were until a run reports them.
+TEST(ProblemTracker, AWaitIsToldOnceAndLeavesTheTasksProblemsOpen) {
+    ProblemTracker tracker;
+    const HistoryEvent taken = Of("clip.mp4", Outcome::Stayed, "name taken");
+    const HistoryEvent wait = Of("", Outcome::Waiting, "still at work");
+    const std::vector<std::vector<HistoryEvent>> passes = {
+        {taken}, {wait}, {wait}, {taken}, {},
+    };
+    const std::vector<std::vector<std::string>> expected = {
+        {"clip.mp4:stayed"}, {":waiting"}, {}, {}, {"clip.mp4:repeated"},
+    };
+    for (std::size_t i = 0; i < passes.size(); ++i) {
+        EXPECT_EQ(Words(tracker.Filter(Task(), passes[i])), expected[i]) << "pass " << i;
+    }
+    EXPECT_FALSE(IsProblem(Outcome::Waiting));
+}
+
 TEST(ProblemTracker, AChangedReasonIsANewProblem) {
     ProblemTracker tracker;
     tracker.Filter(Task(), {Of("clip.mp4", Outcome::Stayed, "in use")});

@@ -2,8 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
+
+#include "ChildProcess.h"
 
 #include "HistoryFile.h"
 #include "MoveOutcome.h"
@@ -28,8 +37,8 @@ struct FakeMovers {
             return start;
         };
     }
-    void End(std::size_t index, const MoveOutcome& outcome) {
-        running[index](WriteMoveReport(outcome));
+    void End(std::size_t index, const MoveOutcome& outcome, int killedBy = 0) {
+        running[index]({WriteMoveReport(outcome), killedBy});
     }
 };
 
@@ -43,13 +52,15 @@ MoveOutcome Outcome(std::vector<std::string> moved, std::vector<NotMoved> stayed
 class PassRecorderTest : public ::testing::Test {
   protected:
     // Launches a pass of `tasks`, as the task table does.
-    void Pass(const std::vector<Task>& tasks) {
+    void Pass(const std::vector<Task>& tasks) { PassOf(recorder_, tasks); }
+    static void PassOf(PassRecorder& recorder, const std::vector<Task>& tasks) {
         for (std::size_t i = 0; i < tasks.size(); ++i) {
-            recorder_.Launch({static_cast<int>(i) + 1, tasks[i], MoveParameters(tasks[i]),
-                              SW_SHOWNORMAL, static_cast<int>(i), static_cast<int>(tasks.size())});
+            recorder.Launch({static_cast<int>(i) + 1, tasks[i], MoveParameters(tasks[i]),
+                             SW_SHOWNORMAL, static_cast<int>(i), static_cast<int>(tasks.size())});
         }
     }
-    std::vector<std::string> Recorded() const {
+    std::vector<std::string> Recorded() {
+        recorder_.SettleHistory();
         std::vector<std::string> lines;
         for (const HistoryEvent& event : ReadHistory()) {
             lines.push_back(std::to_string(event.slot) + " " + event.file + " " +
@@ -103,6 +114,7 @@ TEST_F(PassRecorderTest, APassWithNothingToMoveLeavesNoTrace) {
     Pass({videos_});
     movers_.End(0, idle);
 
+    recorder_.SettleHistory();
     EXPECT_FALSE(fs::exists(folder_ / HistoryFileName));
     EXPECT_TRUE(notices_.empty());
 }
@@ -119,8 +131,93 @@ TEST_F(PassRecorderTest, AHistoryThatCannotBeWrittenIsToldAndStopsNothing) {
     Pass({videos_});
     movers_.End(0, Outcome({}, {{"clip.mp4", "name taken"}}));
 
+    recorder_.SettleHistory();
     EXPECT_NE(recorder_.HistoryProblem(), "");
     EXPECT_EQ(notices_, std::vector<int>{1});
+}
+
+// A task whose mover of the last pass still runs gets no second one: that is a wait, told
+// once and no problem; once the mover ended, the next pass starts the task's mover again.
+// A mover that found its source folder busy says so, and that is a wait too.
+TEST_F(PassRecorderTest, ATaskGetsNoSecondMoverWhileItsFirstStillRuns) {
+    Pass({videos_, photos_});
+    movers_.End(1, Outcome({"a.jpg"}));
+    Pass({videos_, photos_});
+    Pass({videos_, photos_});
+    ASSERT_EQ(movers_.running.size(), 3u);
+    MoveOutcome busy;
+    busy.waiting = "another move is at work on the source folder.";
+    movers_.End(2, busy);
+    Pass({videos_, photos_});
+    movers_.End(3, busy);
+    movers_.End(0, Outcome({"clip.mp4"}));
+    Pass({videos_, photos_});
+
+    EXPECT_EQ(movers_.running.size(), 6u);
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"2 a.jpg moved", "1  waiting", "2  waiting",
+                                                    "1 clip.mp4 moved"}));
+    EXPECT_TRUE(notices_.empty());
+}
+
+// A mover killed by a signal (a crash, the system out of memory) is a problem told with the
+// signal, beside what it reported before it died.
+TEST_F(PassRecorderTest, AMoverKilledBySignalIsAProblem) {
+    Pass({videos_});
+    movers_.End(0, Outcome({"clip.mp4"}), SIGKILL);
+
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"1 clip.mp4 moved", "1  failed"}));
+    EXPECT_NE(ReadHistory().back().reason.find("SIGKILL"), std::string::npos);
+    EXPECT_EQ(notices_, std::vector<int>{1});
+}
+
+// Movers end on the launcher's thread, which starts the next ones: a standard output that
+// nobody reads (a terminal stopped with Ctrl+S, a full pipe) must not hold it up.
+TEST_F(PassRecorderTest, AStandardOutputNobodyReadsHoldsUpNoMover) {
+    testing::ChildProcess passes([this] {
+        int pipeFds[2];
+        if (pipe2(pipeFds, O_NONBLOCK) != 0) {
+            return false;
+        }
+        const std::string filler(4096, 'x');
+        while (write(pipeFds[1], filler.data(), filler.size()) > 0) {
+        }
+        fcntl(pipeFds[1], F_SETFL, 0);
+        dup2(pipeFds[1], STDOUT_FILENO);
+        FakeMovers movers;
+        PassRecorder recorder(movers.Starter(), [](int) {});
+        for (std::size_t pass = 0; pass < 3; ++pass) {
+            PassOf(recorder, {videos_});
+            movers.End(pass, Outcome({"clip" + std::to_string(pass) + ".mp4"}));
+        }
+        return true;
+    });
+    EXPECT_TRUE(passes.EndsWithin(std::chrono::seconds(10)));
+    EXPECT_TRUE(passes.Succeeded());
+}
+
+// Anyone who may read the history may lock it: recording waits for no such lock, and the
+// events wait for the next write, so none is lost.
+TEST_F(PassRecorderTest, AHistoryLockedByAnotherProgramHoldsUpNoMoverAndLosesNothing) {
+    testing::WriteFile(folder_ / HistoryFileName, "");
+    const int held = open(HistoryFileName, O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    testing::ChildProcess passes([this] {
+        FakeMovers movers;
+        PassRecorder recorder(movers.Starter(), [](int) {});
+        PassOf(recorder, {videos_});
+        movers.End(0, Outcome({"clip.mp4"}));
+        return true;
+    });
+    EXPECT_TRUE(passes.EndsWithin(std::chrono::seconds(10)));
+    EXPECT_TRUE(passes.Succeeded());
+
+    Pass({videos_});
+    movers_.End(0, Outcome({"clip.mp4"}));
+    recorder_.SettleHistory();
+    EXPECT_NE(recorder_.HistoryProblem().find("locked"), std::string::npos);
+    close(held);
+    EXPECT_EQ(Recorded(), std::vector<std::string>{"1 clip.mp4 moved"});
+    EXPECT_EQ(recorder_.HistoryProblem(), "");
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -61,6 +64,42 @@ bool WaitUntil(Condition condition) {
     return true;
 }
 
+// Runs the test `test` of this program again, as a copy of it in `folder` (where the test
+// may put an interpreter of its own beside it), with `setting` added to its environment.
+// True when the copy passed within a minute; one that hangs is killed.
+bool CopyOfThisTestPasses(const fs::path& folder, const std::string& test,
+                          const std::string& setting) {
+    const fs::path copy = folder / "tests";
+    fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
+    std::string program = copy.string();
+    std::string filter = "--gtest_filter=ShellHelper." + test;
+    char* argv[] = {program.data(), filter.data(), nullptr};
+    std::vector<char*> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        environment.push_back(*variable);
+    }
+    std::string added = setting;
+    environment.push_back(added.data());
+    environment.push_back(nullptr);
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environment.data()) != 0) {
+        return false;
+    }
+    int status = 0;
+    const bool ended = WaitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; });
+    if (!ended) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    return ended && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// An interpreter of the test's own beside a copy of the test program: a shell script.
+void PutInterpreter(const fs::path& folder, const std::string& script) {
+    WriteFile(folder / "tavrel-cmd", "#!/bin/sh\n" + script + "\n");
+    fs::permissions(folder / "tavrel-cmd", fs::perms::owner_all);
+}
+
 // The folder name would run a command in any shell; relative folders show that the
 // interpreter works in the program's current directory.
 TEST(ShellHelper, RunCommandStartsEveryMoveAndLeavesNoZombie) {
@@ -104,9 +143,9 @@ TEST(ShellHelper, RunReportingCommandHandsOverWhatTheMoveDid) {
     const std::string parameters = "cmd.exe /c Move \"from/*.mp4\" \"to\"";
     std::mutex mutex;
     std::vector<std::optional<std::string>> reports;
-    const auto keep = [&](std::optional<std::string> report) {
+    const auto keep = [&](MoveEnd end) {
         const std::scoped_lock lock(mutex);
-        reports.push_back(std::move(report));
+        reports.push_back(std::move(end.report));
     };
     const auto received = [&](std::size_t count) {
         return WaitUntil([&] {
@@ -127,6 +166,54 @@ TEST(ShellHelper, RunReportingCommandHandsOverWhatTheMoveDid) {
     }
     EXPECT_TRUE(fs::exists(temporary / "to" / "clip.mp4"));
     EXPECT_TRUE(WaitUntil([] { return ChildProcessCount() == 0; }));
+}
+
+// A mover that dies of a signal (a crash, the system out of memory) reports nothing; the
+// program hears which signal it was. Run from a copy of the test program beside an
+// interpreter that kills itself.
+TEST(ShellHelper, TellsWhichSignalKilledAMover) {
+    if (std::getenv("TAVREL_TEST_KILLED_MOVER") == nullptr) {
+        TemporaryFolder lonely;
+        PutInterpreter(lonely.path(), "kill -KILL $$");
+        EXPECT_TRUE(CopyOfThisTestPasses(lonely.path(), "TellsWhichSignalKilledAMover",
+                                         "TAVREL_TEST_KILLED_MOVER=1"));
+        return;
+    }
+    std::mutex mutex;
+    std::optional<MoveEnd> ended;
+    ASSERT_TRUE(
+        RunReportingCommand("cmd.exe /c Move \"a/*\" \"b\"", MoveMode::Move, [&](MoveEnd end) {
+            const std::scoped_lock lock(mutex);
+            ended = std::move(end);
+        }));
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::scoped_lock lock(mutex);
+        return ended.has_value();
+    }));
+    EXPECT_EQ(ended->killedBy, SIGKILL);
+}
+
+// Where the launcher gets no thread of its own it starts movers at once and tells their end
+// straight away, outside its lock: whoever is told may start another mover right then.
+// Run from a copy of the test program that can start no thread.
+TEST(ShellHelper, WithoutAThreadTellsTheEndOutsideItsLock) {
+    if (std::getenv("TAVREL_TEST_NO_THREAD") == nullptr) {
+        TemporaryFolder lonely;
+        PutInterpreter(lonely.path(), "exit 0");
+        EXPECT_TRUE(CopyOfThisTestPasses(lonely.path(), "WithoutAThreadTellsTheEndOutsideItsLock",
+                                         "TAVREL_TEST_NO_THREAD=1"));
+        return;
+    }
+    // A stack larger than any address space: no thread can be made.
+    pthread_attr_t huge;
+    pthread_attr_init(&huge);
+    ASSERT_EQ(pthread_attr_setstacksize(&huge, std::size_t{1} << 50), 0);
+    ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    bool startedAgain = false;
+    EXPECT_TRUE(RunReportingCommand("cmd.exe /c Move \"a/*\" \"b\"", MoveMode::Move, [&](MoveEnd) {
+        startedAgain = RunCommand("cmd.exe /c Move \"c/*\" \"d\"", SW_SHOWNORMAL);
+    }));
+    EXPECT_TRUE(startedAgain);
 }
 
 // Runs this same test again from a copy of the test program in a folder where no

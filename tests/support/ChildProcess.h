@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 namespace tavrel::testing {
 
@@ -33,6 +35,25 @@ class ChildProcess {
 
     // True when the child ran to its end and its work succeeded.
     bool Succeeded() { return WIFEXITED(Wait()) && WEXITSTATUS(status_) == 0; }
+
+    // True when the child ended within `limit`; one still running then is killed, so a
+    // test of something that must not wait fails instead of hanging.
+    bool EndsWithin(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!reaped_) {
+            const pid_t ended = ::waitpid(pid_, &status_, WNOHANG);
+            reaped_ = ended == pid_ || (ended < 0 && errno != EINTR);
+            if (!reaped_ && std::chrono::steady_clock::now() > deadline) {
+                Kill();
+                Wait();
+                return false;
+            }
+            if (!reaped_) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        }
+        return true;
+    }
 
     int Wait() {
         while (!reaped_) {

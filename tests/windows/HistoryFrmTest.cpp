@@ -127,5 +127,19 @@ TEST_F(HistoryWindow, PreviewListsExactlyWhatTheNextPassMoves) {
     EXPECT_TRUE(ReadHistory().empty());
 }
 
+// A task that waited for its mover of an earlier pass is shown as waiting, which is no
+// problem: the problems alone leave it out.
+TEST_F(HistoryWindow, AWaitIsShownAndIsNoProblem) {
+    ASSERT_EQ(AppendHistory({{"2026-12-15 10:30:00", 2, "*.txt", from_.string(), to_.string(), "",
+                              Outcome::Waiting, "still at work"}}),
+              "");
+    std::unique_ptr<Program> program = Start();
+    program->FrmMain.HistoryClick();
+
+    EXPECT_EQ(Rows(*program), std::vector<std::string>{": waiting"});
+    program->FrmHistory.findChild<QCheckBox*>("chkProblemsOnly")->click();
+    EXPECT_TRUE(Rows(*program).empty());
+}
+
 }  // namespace
 }  // namespace tavrel

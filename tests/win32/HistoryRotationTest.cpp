@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "HistoryFile.h"
+#include "SettingsFolder.h"
+#include "TemporaryFolder.h"
+
+namespace tavrel {
+namespace {
+
+using testing::ReadFile;
+using testing::WriteFile;
+
+constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// True once some other handle has the history open for writing: from then on nobody can
+// open it while refusing to share writing.
+bool OpenForWritingElsewhere() {
+    const HANDLE probe =
+        ::CreateFileA(HistoryFileName, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (probe != INVALID_HANDLE_VALUE) {
+        ::CloseHandle(probe);
+        return false;
+    }
+    return ::GetLastError() == ERROR_SHARING_VIOLATION;
+}
+
+// One copy of the program holds the history's turn while a second has the file open and
+// waits for it. The first makes the full file the older history and begins a new one; the
+// second, given its turn, must see that its file is no longer the history and append to the
+// new one, never rename the new one over the older history.
+TEST(HistoryRotationOnWindows, AWriterThatWaitedFollowsTheNewFile) {
+    testing::TemporaryFolder folder;
+    const testing::CurrentDirectoryScope inFolder(folder.path());
+    const std::string full(100, 'o');
+    WriteFile(HistoryFileName, full);
+    const HANDLE first = ::CreateFileA(HistoryFileName, GENERIC_READ, ShareAll, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    OVERLAPPED whole{};
+    ASSERT_TRUE(::LockFileEx(first, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole));
+
+    int appended = -1;
+    std::thread second([&appended] {
+        appended = detail::AppendToFile(HistoryFileName, OlderHistoryFileName, "second\n", 64,
+                                        std::chrono::seconds(60));
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!OpenForWritingElsewhere() && std::chrono::steady_clock::now() < deadline) {
+        ::Sleep(5);
+    }
+    const bool waiting = OpenForWritingElsewhere();
+    EXPECT_TRUE(::MoveFileExA(HistoryFileName, OlderHistoryFileName, MOVEFILE_REPLACE_EXISTING));
+    WriteFile(HistoryFileName, "first\n");
+    ::UnlockFileEx(first, 0, MAXDWORD, MAXDWORD, &whole);
+    ::CloseHandle(first);
+    second.join();
+
+    ASSERT_TRUE(waiting) << "the second writer never opened the history";
+    EXPECT_EQ(appended, 0);
+    EXPECT_EQ(ReadFile(OlderHistoryFileName), full);
+    EXPECT_EQ(ReadFile(HistoryFileName), "first\nsecond\n");
+}
+
+}  // namespace
+}  // namespace tavrel
