@@ -7,8 +7,11 @@
 #include <chrono>
 #include <thread>
 
+#include "FileIdentity.h"
 #include "HistoryFile.h"
 #include "ReadWhole.h"
+#include "UniqueFd.h"
+#include "WriteAll.h"
 
 namespace tavrel::detail {
 
@@ -16,26 +19,15 @@ namespace {
 
 // Opened without waiting, so that a named pipe in its place never blocks the program, and
 // never through a link, which could lead anywhere (into another user's file, for one).
-int OpenRegular(const char* file, int flags, int& error) {
-    const int fd = open(file, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666);
+UniqueFd OpenRegular(const char* file, int flags, int& error) {
+    UniqueFd fd(open(file, flags | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC, 0666));
+    error = fd ? 0 : errno;
     struct stat status {};
-    if (fd >= 0 && (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode))) {
-        close(fd);
+    if (fd && (fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))) {
         error = EINVAL;
-        return -1;
+        return UniqueFd();
     }
-    error = fd < 0 ? errno : 0;
     return fd;
-}
-
-bool NameLeadsTo(const char* file, int fd, off_t& size) {
-    struct stat byName {};
-    struct stat byFd {};
-    if (stat(file, &byName) != 0 || fstat(fd, &byFd) != 0) {
-        return false;
-    }
-    size = byFd.st_size;
-    return byName.st_dev == byFd.st_dev && byName.st_ino == byFd.st_ino;
 }
 
 // An administrator passes every access check, so for one the file's own write bits
@@ -60,20 +52,6 @@ bool TakeTurn(int fd, std::chrono::milliseconds wait) {
     return true;
 }
 
-int WriteAll(int fd, const std::string& bytes) {
-    for (std::size_t written = 0; written < bytes.size();) {
-        const ssize_t length = write(fd, bytes.data() + written, bytes.size() - written);
-        if (length < 0) {
-            if (errno != EINTR) {
-                return errno;
-            }
-            continue;
-        }
-        written += static_cast<std::size_t>(length);
-    }
-    return 0;
-}
-
 }  // namespace
 
 int AppendToFile(const char* file, const char* older, const std::string& bytes,
@@ -82,47 +60,36 @@ int AppendToFile(const char* file, const char* older, const std::string& bytes,
     // is taken again on the new file.
     for (int attempt = 0; attempt < 8; ++attempt) {
         int error = 0;
-        const int fd = OpenRegular(file, O_WRONLY | O_APPEND | O_CREAT, error);
-        if (fd < 0) {
+        const UniqueFd fd = OpenRegular(file, O_WRONLY | O_APPEND | O_CREAT, error);
+        if (!fd) {
             return error;
         }
-        if (!MayWrite(fd)) {
-            close(fd);
+        if (!MayWrite(fd.get())) {
             return EACCES;
         }
-        if (!TakeTurn(fd, wait)) {
-            close(fd);
+        if (!TakeTurn(fd.get(), wait)) {
             return EWOULDBLOCK;
         }
-        off_t size = 0;
-        if (!NameLeadsTo(file, fd, size)) {
-            close(fd);
+        struct stat status {};
+        if (!NameLeadsTo(AT_FDCWD, file, fd.get(), status)) {
             continue;
         }
-        if (size > 0 && static_cast<std::uintmax_t>(size) + bytes.size() > limit) {
-            error = rename(file, older) == 0 ? 0 : errno;
-            close(fd);
-            if (error != 0) {
-                return error;
+        const auto size = static_cast<std::uintmax_t>(status.st_size);
+        if (size > 0 && size + bytes.size() > limit) {
+            if (rename(file, older) != 0) {
+                return errno;
             }
             continue;
         }
-        error = WriteAll(fd, bytes);
-        close(fd);
-        return error;
+        return WriteAll(fd.get(), bytes);
     }
     return EAGAIN;
 }
 
 std::string ReadWholeFile(const char* file) {
     int error = 0;
-    const int fd = OpenRegular(file, O_RDONLY, error);
-    if (fd < 0) {
-        return {};
-    }
-    std::string text = ReadWhole(fd);
-    close(fd);
-    return text;
+    const UniqueFd fd = OpenRegular(file, O_RDONLY, error);
+    return fd ? ReadWhole(fd.get()) : std::string();
 }
 
 }  // namespace tavrel::detail

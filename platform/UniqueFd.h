@@ -7,7 +7,7 @@
 namespace tavrel {
 
 // Owns one file descriptor and closes it when it goes out of scope, so that no early
-// return in the mover leaks a descriptor over a run of 100,000 files.
+// return leaks a descriptor (the mover may handle 100,000 files in one run).
 class UniqueFd {
   public:
     UniqueFd() = default;
@@ -27,13 +27,12 @@ class UniqueFd {
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
 
-  private:
-    void Close() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
+    // Hands the descriptor over; nothing is closed then.
+    int Release() { return std::exchange(fd_, -1); }
+
+    // Closes now; false when closing reported an error, which for a file just written can
+    // be the first news of a full disk.
+    bool Close() { return fd_ < 0 || ::close(std::exchange(fd_, -1)) == 0; }
 
     int fd_ = -1;
 };

@@ -15,45 +15,12 @@
 #include <system_error>
 #include <utility>
 
+#include "FileIdentity.h"
+#include "UniqueFd.h"
+#include "WriteAll.h"
+
 namespace tavrel {
 namespace {
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    int Release() { return std::exchange(fd_, -1); }
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
-
-  private:
-    int fd_;
-};
-
-bool WriteAll(int fd, const std::string& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
 
 // The fixed name of the temporary file, so that one left by a writer that was killed is
 // found and replaced by the next save.
@@ -69,14 +36,10 @@ std::filesystem::path UniqueTemporaryFile(const std::filesystem::path& target) {
            std::to_string(counter++) + "-" + std::to_string(random() % 1000000);
 }
 
-bool SameFile(const struct stat& one, const struct stat& other) {
-    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
-}
-
 // The fixed temporary file, locked. Until the file is renamed into place its name is
 // removed again when the save gives up, so that a refused save leaves nothing behind.
 struct SaveTurn {
-    Descriptor fd;
+    UniqueFd fd;
     std::filesystem::path name;
 
     SaveTurn(int locked, std::filesystem::path fixed) : fd(locked), name(std::move(fixed)) {}
@@ -99,8 +62,8 @@ struct SaveTurn {
 // name is no file of ours (a link, another user's file, a folder): then there is no turn.
 std::unique_ptr<SaveTurn> TakeTurn(const std::filesystem::path& temporary) {
     for (;;) {
-        Descriptor fd(::open(temporary.c_str(),
-                             O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+        UniqueFd fd(::open(temporary.c_str(),
+                           O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
         struct stat info {};
         if (fd.get() < 0 || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
             info.st_uid != ::geteuid() || info.st_nlink != 1) {
@@ -135,10 +98,9 @@ mode_t NewFileMode() {
 // The folder's entry for the new name reaches the disk too; without it a crash right
 // after the rename could bring back the old file.
 void SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) {
+        ::fsync(fd.get());
     }
 }
 
@@ -157,7 +119,7 @@ bool MayWrite(const std::filesystem::path& file, const struct stat& info) {
 FileContent ReadFileBytes(const std::filesystem::path& file) {
     // Opening a named pipe waits for a writer unless told not to. Only a regular file is
     // read, on which not waiting changes nothing.
-    Descriptor fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.get() < 0) {
         return {errno == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed, {}};
     }
@@ -219,9 +181,9 @@ bool RewriteFile(const std::filesystem::path& file,
     }
 
     const std::filesystem::path temporary = turn ? turn->name : UniqueTemporaryFile(target);
-    Descriptor fd(turn ? turn->fd.Release()
-                       : ::open(temporary.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    UniqueFd fd(turn ? turn->fd.Release()
+                     : ::open(temporary.c_str(),
+                              O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
         return false;
     }
@@ -237,7 +199,7 @@ bool RewriteFile(const std::filesystem::path& file,
             ok = ::fchown(fd.get(), existing.st_uid, existing.st_gid) == 0;
         }
     }
-    ok = ok && WriteAll(fd.get(), *bytes) && ::fsync(fd.get()) == 0;
+    ok = ok && WriteAll(fd.get(), *bytes) == 0 && ::fsync(fd.get()) == 0;
     // Renamed and removed while the turn is still held, so that no other save writes into
     // the file meanwhile.
     ok = ok && ::rename(temporary.c_str(), target.c_str()) == 0;
