@@ -38,16 +38,38 @@ struct Pending {
     bool placed = false;
 };
 
+// A copy whose source could not be removed afterwards would leave the file in both
+// folders at every pass: whether the folder lets this user remove files (a read-only
+// disk or folder does not) is asked once, before anything is copied.
+int FolderRemovalError(const SourceFolder& source) {
+    return faccessat(source.fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+// In a folder with the sticky bit (as /tmp) only the file's owner, the folder's owner and
+// root may remove a file.
+int StickyError(const SourceFolder& source, const struct stat& file) {
+    const uid_t user = geteuid();
+    const bool mayRemove = (source.status.st_mode & S_ISVTX) == 0 || user == 0 ||
+                           file.st_uid == user || source.status.st_uid == user;
+    return mayRemove ? 0 : EPERM;
+}
+
 // Owner, group, permissions and times travel with the file, as they do in a rename.
 // Only root may give a file to another owner, and some file systems (those of most
 // memory cards) hold no Unix permissions: the content is what counts, so a refusal there
 // does not stop the move. Writing out starts at once, so that the flush of the batch
 // finds most of the data already on its way.
-std::optional<std::string> Copy(int sourceDir, int targetDir, Pending& pending) {
+std::optional<std::string> Copy(const SourceFolder& source, int folderError, int targetDir,
+                                Pending& pending) {
     const std::string& name = pending.entry->name;
-    pending.hold = SourceHold::Take(sourceDir, name);
+    pending.hold = SourceHold::Take(source.fd, name);
     if (pending.hold.state() == SourceHold::State::Refused) {
         return pending.hold.Reason();
+    }
+    const int removeError =
+        folderError != 0 ? folderError : StickyError(source, pending.hold.before());
+    if (removeError != 0) {
+        return CannotRemoveReason(removeError);
     }
     struct stat existing {};
     if (fstatat(targetDir, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -176,9 +198,10 @@ std::vector<std::optional<std::string>> MoveAcrossFileSystems(
     std::vector<Pending> batch;
     batch.reserve(BatchFiles);
     off_t batchBytes = 0;
+    const int folderError = entries.empty() ? 0 : FolderRemovalError(source);
     for (std::size_t i = 0; i < entries.size(); ++i) {
         Pending& pending = batch.emplace_back(&entries[i], &results[i]);
-        results[i] = Copy(source.fd, targetDir, pending);
+        results[i] = Copy(source, folderError, targetDir, pending);
         if (results[i]) {
             batch.pop_back();  // drops its partial file at once: the disk may be full
             continue;

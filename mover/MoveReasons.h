@@ -23,6 +23,13 @@ inline constexpr std::string_view InUseReason =
 inline constexpr std::string_view RecentlyChangedReason =
     "changed in the last 10 seconds (still being written?); it stays in the source folder "
     "and moves at a later pass.";
+// Where no lease can be had and the file's change time lies ahead of this machine's clock,
+// as when a file server's clock runs ahead: it cannot tell whether the file is still
+// being written.
+inline constexpr std::string_view ChangeTimeAheadReason =
+    "it was last changed at a time still to come by this machine's clock (does a file "
+    "server's clock run ahead?), so Tavrel cannot tell whether it is still being written; it "
+    "stays in the source folder.";
 inline constexpr std::string_view VanishedReason =
     "no longer there when its turn came (moved or deleted by another program).";
 inline constexpr std::string_view ChangedWhileCopiedReason =
@@ -47,6 +54,10 @@ inline constexpr std::string_view BusyFolderWaiting =
 
 // A failure of the system before the file was in place: it stays in the source folder.
 std::string SystemReason(int error);
+
+// A file this user may not remove from the source folder (a read-only disk, a folder
+// without write permission): it is not copied, since it would stay in both folders.
+std::string CannotRemoveReason(int error);
 
 // A failure after the copy was in place: the file is kept in both folders.
 std::string KeptInBothReason(int error);

@@ -61,7 +61,14 @@ SourceHold SourceHold::Take(int folder, const std::string& name, bool withStatus
     if (!S_ISREG(hold.before_.st_mode)) {
         return refuse(std::string(NotAFileReason));
     }
-    if (hold.before_.st_mtim.tv_sec > std::time(nullptr) - QuietSeconds) {
+    // The change time, which the system sets and nobody can, tells when the file was last
+    // written (or renamed into the folder); a modification time may be set to anything, a
+    // time to come included, and a file would then wait for ever.
+    const time_t now = std::time(nullptr);
+    if (hold.before_.st_ctim.tv_sec > now + QuietSeconds) {
+        return refuse(std::string(ChangeTimeAheadReason));
+    }
+    if (hold.before_.st_ctim.tv_sec > now - QuietSeconds) {
         return refuse(std::string(RecentlyChangedReason));
     }
     hold.state_ = State::Quiet;
@@ -72,8 +79,12 @@ bool SourceHold::Untouched() const {
     if (state_ == State::Leased) {
         return fcntl(fd_.get(), F_GETLEASE) == F_WRLCK;
     }
+    // A write that kept the size and put the modification time back still moves the
+    // change time.
     struct stat now {};
-    return state_ == State::Quiet && fd_ && fstat(fd_.get(), &now) == 0 && SameStamp(before_, now);
+    return state_ == State::Quiet && fd_ && fstat(fd_.get(), &now) == 0 &&
+           SameStamp(before_, now) && now.st_ctim.tv_sec == before_.st_ctim.tv_sec &&
+           now.st_ctim.tv_nsec == before_.st_ctim.tv_nsec;
 }
 
 }  // namespace tavrel

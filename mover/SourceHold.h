@@ -9,8 +9,8 @@
 
 namespace tavrel {
 
-// How long a file must have been left alone before it is moved where no lease can tell
-// whether another program still has it open.
+// How long a file must have been left alone (by its change time) before it is moved where
+// no lease can tell whether another program still has it open.
 inline constexpr int QuietSeconds = 10;
 
 // A source file held still while it is moved. Like Windows, which refuses to move a file
@@ -40,7 +40,8 @@ class SourceHold {
     const struct stat& before() const { return before_; }
 
     // True while nothing can have changed the file since it was taken: the lease is
-    // unbroken (nobody tried to open it), or its size and time are as they were.
+    // unbroken (nobody tried to open it), or its size, modification and change times are
+    // as they were.
     bool Untouched() const;
 
     // Why a Refused file stays in the source folder.

@@ -13,13 +13,14 @@ packages=(
     fonts-dejavu-core
 )
 # What the tests and benchmarks add: GoogleTest and Google Benchmark; strace, which kills
-# a mover at a chosen system call; a private session bus for the desktop notice test;
+# or holds a mover at a chosen system call; faketime, which runs a mover with its clock
+# ahead, for the rules that go by how long ago a file changed; a private session bus for the desktop notice test;
 # dpkg-dev and file to build the package; the checkers the package test runs on it
 # (lintian, AppStream's and the desktop entry's validators, systemd's unit check, man); a
 # font with Chinese and Japanese characters, whose messages a test measures against the
 # room their dialogs give them.
 test_packages=(
-    libgtest-dev libgmock-dev libbenchmark-dev hyperfine strace dbus-daemon
+    libgtest-dev libgmock-dev libbenchmark-dev hyperfine strace faketime dbus-daemon
     dpkg-dev file
     lintian appstream desktop-file-utils systemd man-db
     fonts-droid-fallback

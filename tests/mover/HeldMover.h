@@ -54,17 +54,22 @@ inline bool WaitUntilInSystemCall(pid_t process, std::initializer_list<long> cal
     return true;
 }
 
-// The strace command that runs the mover with the system calls `inject` names changed,
-// such as "unlinkat:delay_enter=2000000:when=1" or "renameat2:error=EINVAL".
-inline std::vector<std::string> Injected(const std::string& parameters,
-                                         const std::vector<std::string>& inject) {
+// The strace command that runs `command` (the mover, or a program that starts it) with the
+// system calls `inject` names changed, such as "unlinkat:delay_enter=2000000:when=1" or
+// "renameat2:error=EINVAL"; as the user `user` when one is named (strace itself runs as
+// root then).
+inline std::vector<std::string> Injected(const std::vector<std::string>& command,
+                                         const std::vector<std::string>& inject,
+                                         const std::string& user = {}) {
     std::vector<std::string> arguments = {Strace, "-f", "-qq", "-o", "/dev/null"};
+    if (!user.empty()) {
+        arguments.insert(arguments.end(), {"-u", user});
+    }
     for (const std::string& call : inject) {
         arguments.push_back("-e");
         arguments.push_back("inject=" + call);
     }
-    arguments.push_back(InterpreterPath());
-    arguments.push_back(parameters);
+    arguments.insert(arguments.end(), command.begin(), command.end());
     return arguments;
 }
 
@@ -75,7 +80,7 @@ inline InterpreterResult RunInjected(const std::string& parameters,
     if (pipe(pipeFds) != 0) {
         return {};
     }
-    const pid_t pid = SpawnProgram(Injected(parameters, inject), pipeFds[1]);
+    const pid_t pid = SpawnProgram(Injected({InterpreterPath(), parameters}, inject), pipeFds[1]);
     close(pipeFds[1]);
     return CollectOutput(pid, pipeFds[0]);
 }
@@ -87,7 +92,10 @@ class HeldMover {
     static bool Possible() { return access(Strace, X_OK) == 0; }
 
     HeldMover(const std::string& parameters, const std::vector<std::string>& inject)
-        : strace_(SpawnProgram(Injected(parameters, inject))) {}
+        : HeldMover({InterpreterPath(), parameters}, inject, {}) {}
+    HeldMover(const std::vector<std::string>& command, const std::vector<std::string>& inject,
+              const std::string& user)
+        : strace_(SpawnProgram(Injected(command, inject, user))) {}
     HeldMover(const HeldMover&) = delete;
     HeldMover& operator=(const HeldMover&) = delete;
     ~HeldMover() { Wait(); }
@@ -100,8 +108,10 @@ class HeldMover {
                 strace_ = -1;
                 return false;
             }
-            if (InSystemCall(Mover(), calls, folder)) {
-                return true;
+            for (const pid_t traced : Traced()) {
+                if (InSystemCall(traced, calls, folder)) {
+                    return true;
+                }
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
@@ -115,12 +125,18 @@ class HeldMover {
     }
 
   private:
-    pid_t Mover() const {
-        std::ifstream children("/proc/" + std::to_string(strace_) + "/task/" +
-                               std::to_string(strace_) + "/children");
-        pid_t mover = -1;
-        children >> mover;
-        return mover;
+    // The processes strace runs: the mover, and whatever started it.
+    std::vector<pid_t> Traced() const {
+        std::vector<pid_t> processes = {strace_};
+        for (std::size_t i = 0; i < processes.size(); ++i) {
+            const std::string id = std::to_string(processes[i]);
+            std::ifstream children("/proc/" + id + "/task/" + id + "/children");
+            for (pid_t child = 0; children >> child;) {
+                processes.push_back(child);
+            }
+        }
+        processes.erase(processes.begin());
+        return processes;
     }
 
     pid_t strace_ = -1;

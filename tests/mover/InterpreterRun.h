@@ -88,26 +88,39 @@ inline InterpreterResult RunInterpreter(const std::string& parameters,
     return CollectOutput(pid, pipeFds[0]);
 }
 
-// Runs the interpreter at `interpreter` with `parameters` as the user and group `id`, as
+// Runs `command` (the mover, or a program that starts it) as the user and group `id`, as
 // only root may: a second user's mover, for what one user must never do to another.
-inline InterpreterResult RunInterpreterAs(uid_t id, const std::string& interpreter,
-                                          const std::string& parameters) {
+inline InterpreterResult RunAs(uid_t id, std::vector<std::string> command) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) {
         return {};
     }
+    std::vector<char*> argv;
+    for (std::string& argument : command) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(pipeFds[1], STDOUT_FILENO);
         dup2(pipeFds[1], STDERR_FILENO);
         if (setgroups(0, nullptr) == 0 && setresgid(id, id, id) == 0 &&
             setresuid(id, id, id) == 0) {
-            execl(interpreter.c_str(), interpreter.c_str(), parameters.c_str(), nullptr);
+            execv(argv[0], argv.data());
         }
         _exit(127);
     }
     close(pipeFds[1]);
     return CollectOutput(pid, pipeFds[0]);
+}
+
+// `command` run with a clock `seconds` ahead of the system's, for rules that go by how long
+// ago a file changed: the files' own times are left as they are (NO_FAKE_STAT).
+inline constexpr const char* FakeTime = "/usr/bin/faketime";
+inline std::vector<std::string> Later(int seconds, std::vector<std::string> command) {
+    command.insert(command.begin(), {"/usr/bin/env", "NO_FAKE_STAT=1", FakeTime, "-f",
+                                     "+" + std::to_string(seconds) + "s"});
+    return command;
 }
 
 // The parameter string the move pass builds for one task.

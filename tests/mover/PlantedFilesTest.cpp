@@ -91,8 +91,8 @@ TEST_F(PlantedFiles, AJournalNotTheMoversOwnDeletesNothing) {
             fs::create_hard_link(journal, temporary / "second name");
         }
 
-        const InterpreterResult result = RunInterpreterAs(
-            c.mover, interpreter, MoveParameters(source.string(), "*.mp4", target.string()));
+        const InterpreterResult result = RunAs(
+            c.mover, {interpreter, MoveParameters(source.string(), "*.mp4", target.string())});
 
         EXPECT_EQ(ReadFile(victim), "years of work") << result.output;
         EXPECT_TRUE(fs::exists(journal));
@@ -118,8 +118,8 @@ TEST_F(PlantedFiles, APartialFileNotTheMoversOwnStays) {
     fs::create_symlink(kept, target / ".tavrel-partial-4242-2");
     WriteFile(source / "clip.mp4", "clip");
 
-    const InterpreterResult result = RunInterpreterAs(
-        Root, interpreter, MoveParameters(source.string(), "*.mp4", target.string()));
+    const InterpreterResult result =
+        RunAs(Root, {interpreter, MoveParameters(source.string(), "*.mp4", target.string())});
 
     EXPECT_EQ(ReadFile(othersPartial), "another user's");
     EXPECT_EQ(ReadFile(target / ".tavrel-partial-4242-1"), "kept");

@@ -1,0 +1,135 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "CrossFileSystemFixture.h"
+#include "HeldMover.h"
+#include "InterpreterRun.h"
+
+namespace tavrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uid_t Nobody = 65534;
+
+// Another user's mover, which may move this user's files (their folders let it) but may
+// not take a lease on them, with a clock of its own to tell how long ago a file changed.
+class AnotherUsersMover : public CrossFileSystemFixture {
+  protected:
+    void SetUp() override {
+        if (geteuid() != 0) {
+            GTEST_SKIP() << "only root can run the mover as a user that may not lease the files";
+        }
+        if (access(FakeTime, X_OK) != 0) {
+            GTEST_SKIP() << "faketime is needed to run the mover with a clock ahead";
+        }
+        CrossFileSystemFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        fs::copy_file(InterpreterPath(), interpreter);
+        chmod(memory.c_str(), 0755);
+        for (const fs::path& folder : {from, to}) {
+            fs::create_directory(folder);
+            chmod(folder.c_str(), 0777);
+        }
+    }
+
+    std::vector<std::string> Mover(const fs::path& source, const fs::path& target) const {
+        return {interpreter, MoveParameters(source.string(), "*.txt", target.string())};
+    }
+
+    const std::string interpreter = (disk / "tavrel-cmd").string();
+    const fs::path from = disk / "from";
+    const fs::path to = disk / "to";
+};
+
+// Where no lease can be had, a file that changed in the last 10 seconds may still be
+// written and waits for a later pass, and moves once it was left alone that long, even
+// when its modification time was set to a time still to come.
+TEST_F(AnotherUsersMover, AFileChangedMomentsAgoWaitsForALaterPass) {
+    WriteFile(from / "fresh.txt", "fresh");
+    WriteFile(from / "dated ahead.txt", "dated ahead");
+    const struct timespec nextYear[2] = {{time(nullptr) + 365 * 86400, 0},
+                                         {time(nullptr) + 365 * 86400, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, (from / "dated ahead.txt").c_str(), nextYear, 0), 0);
+
+    const InterpreterResult now = RunAs(Nobody, Mover(from, to));
+    const InterpreterResult later = RunAs(Nobody, Later(60, Mover(from, to)));
+
+    EXPECT_EQ(now.exitCode, 1) << now.output;
+    EXPECT_NE(now.output.find("fresh.txt: changed in the last 10 seconds"), std::string::npos)
+        << now.output;
+    EXPECT_EQ(later.output, "2 file(s) moved.\n");
+    EXPECT_EQ(ReadFile(to / "fresh.txt"), "fresh");
+    EXPECT_EQ(ReadFile(to / "dated ahead.txt"), "dated ahead");
+}
+
+// Across disks, without a lease, the source is removed only when nothing changed it
+// while it was copied: a write that keeps its size and puts its modification time back
+// still shows in its change time, and the changed file stays.
+TEST_F(AnotherUsersMover, AChangeThatHidesItsTimeIsSeenAcrossDisks) {
+    if (!HeldMover::Possible()) {
+        GTEST_SKIP() << "strace is needed to hold the mover at a chosen system call";
+    }
+    const fs::path source = memory / "from";
+    fs::create_directory(source);
+    chmod(source.c_str(), 0777);
+    const fs::path file = source / "notes.txt";
+    WriteFile(file, "first draft");
+    struct stat before {};
+    ASSERT_EQ(stat(file.c_str(), &before), 0);
+
+    // Held where the copy is flushed, after it was made and before the source goes.
+    HeldMover mover(Later(60, Mover(source, to)), {"syncfs:delay_enter=2000000"}, "nobody");
+    ASSERT_TRUE(mover.WaitUntilHeldIn({SYS_syncfs}, to));
+    WriteFile(file, "final draft");
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    mover.Wait();
+
+    EXPECT_EQ(ReadFile(file), "final draft");
+    EXPECT_FALSE(fs::exists(to / "notes.txt"));
+    EXPECT_FALSE(HasLeftovers(to));
+}
+
+// Across disks the source is removed once its copy is in place. A user who may read a file
+// but not remove it (a folder that is not theirs, or another user's file in a folder with
+// the sticky bit) would leave it in both folders at every pass: it is not copied at all.
+TEST_F(AnotherUsersMover, AFileItMayNotRemoveIsNotCopied) {
+    const struct {
+        const char* what;
+        mode_t folderMode;
+        uid_t fileOwner;
+    } cases[] = {
+        {"a folder it may not write", 0755, Nobody},
+        {"another user's file in a sticky folder", 01777, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path source = memory / "from";
+        fs::create_directory(source);
+        chmod(source.c_str(), c.folderMode);
+        WriteFile(source / "clip.txt", "clip");
+        ASSERT_EQ(chown((source / "clip.txt").c_str(), c.fileOwner, c.fileOwner), 0);
+
+        const InterpreterResult result = RunAs(Nobody, Later(60, Mover(source, to)));
+
+        EXPECT_NE(result.output.find("clip.txt: the source folder does not let it be removed"),
+                  std::string::npos)
+            << result.output;
+        EXPECT_EQ(ReadFile(source / "clip.txt"), "clip");
+        EXPECT_FALSE(fs::exists(to / "clip.txt"));
+        EXPECT_FALSE(HasLeftovers(to));
+        fs::remove_all(source);
+    }
+}
+
+}  // namespace
+}  // namespace tavrel::testing
