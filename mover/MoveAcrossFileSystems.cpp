@@ -54,7 +54,8 @@ int StickyError(const SourceFolder& source, const struct stat& file) {
     return mayRemove ? 0 : EPERM;
 }
 
-// Owner, group, permissions and times travel with the file, as they do in a rename.
+// Owner, group, permissions, times and the user's extended attributes travel with the
+// file, as they do in a rename.
 // Only root may give a file to another owner, and some file systems (those of most
 // memory cards) hold no Unix permissions: the content is what counts, so a refusal there
 // does not stop the move. Writing out starts at once, so that the flush of the batch
@@ -88,6 +89,7 @@ std::optional<std::string> Copy(const SourceFolder& source, int folderError, int
     if (error != 0) {
         return SystemReason(error);
     }
+    CopyUserAttributes(pending.hold.fd(), target);
     const struct stat& before = pending.hold.before();
     fchown(target, before.st_uid, before.st_gid);
     fchmod(target, before.st_mode & 07777);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -56,6 +57,44 @@ TEST_F(MoveAcrossFileSystems, MovesWholeFilesWithTheirPermissionsAndTimesBothWay
         EXPECT_FALSE(fs::exists(d.from / "big.bin"));
         EXPECT_TRUE(fs::exists(d.from / "kept.txt"));
         EXPECT_FALSE(HasLeftovers(d.to));
+    }
+}
+
+// A sparse file (a disk image, a download written out of order) arrives as sparse as it
+// was, and the user's extended attributes come along, as they do with `mv`.
+TEST_F(MoveAcrossFileSystems, KeepsHolesAndTheUsersAttributes) {
+    const fs::path from = memory / "from";
+    const fs::path to = disk / "to";
+    fs::create_directory(from);
+    fs::create_directory(to);
+    const fs::path image = from / "disk.img";
+    constexpr off_t Size = off_t{64} << 20;
+    {
+        const UniqueFd fd(open(image.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        ASSERT_EQ(pwrite(fd.get(), "head", 4, 0), 4);
+        ASSERT_EQ(pwrite(fd.get(), "middle", 6, Size / 2), 6);
+        ASSERT_EQ(ftruncate(fd.get(), Size), 0);
+    }
+    const bool attributes = setxattr(image.c_str(), "user.origin", "camera 2", 8, 0) == 0;
+
+    const InterpreterResult result =
+        RunInterpreter(MoveParameters(from.string(), "*.img", to.string()));
+
+    ASSERT_EQ(result.output, "1 file(s) moved.\n");
+    struct stat moved {};
+    ASSERT_EQ(stat((to / "disk.img").c_str(), &moved), 0);
+    EXPECT_EQ(moved.st_size, Size);
+    EXPECT_LT(moved.st_blocks * 512, off_t{1} << 20) << "the holes were filled in";
+    const UniqueFd copy(open((to / "disk.img").c_str(), O_RDONLY | O_CLOEXEC));
+    char head[4] = {}, middle[6] = {};
+    EXPECT_EQ(pread(copy.get(), head, sizeof head, 0), 4);
+    EXPECT_EQ(pread(copy.get(), middle, sizeof middle, Size / 2), 6);
+    EXPECT_EQ(std::string(head, 4), "head");
+    EXPECT_EQ(std::string(middle, 6), "middle");
+    if (attributes) {
+        char origin[16] = {};
+        EXPECT_EQ(getxattr((to / "disk.img").c_str(), "user.origin", origin, sizeof origin), 8);
+        EXPECT_STREQ(origin, "camera 2");
     }
 }
 
