@@ -10,6 +10,7 @@
 #include "FileIdentity.h"
 #include "FolderTurn.h"
 #include "MatchingEntries.h"
+#include "MissingDisk.h"
 #include "MoveAcrossFileSystems.h"
 #include "MoveJournal.h"
 #include "MoveReasons.h"
@@ -107,6 +108,13 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     }
     if (SameFile(source.status, target.status)) {
         outcome.error = "The source and the target are the same folder; nothing to move.";
+        return outcome;
+    }
+    if (const std::optional<std::string> disk = MissingDiskOf(command.targetFolder)) {
+        outcome.error = "The target folder \"" + command.targetFolder +
+                        "\" lies where a disk of its own is mounted (" + *disk +
+                        "), and that disk is not mounted now; nothing is moved, so that nothing "
+                        "fills the system disk instead.";
         return outcome;
     }
     const SourceFolder sourceFolder{source.fd.get(), command.sourceFolder, source.status};
