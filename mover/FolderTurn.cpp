@@ -29,8 +29,4 @@ bool WaitForTurn(int folder) {
     return locked || error != EINTR;
 }
 
-bool TryTurn(int folder) {
-    return flock(folder, LOCK_EX | LOCK_NB) == 0 || errno != EWOULDBLOCK;
-}
-
 }  // namespace tavrel

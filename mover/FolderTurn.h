@@ -18,7 +18,4 @@ inline constexpr unsigned TurnWaitSeconds = 5;
 // another still has it then.
 bool WaitForTurn(int folder);
 
-// Takes the folder's turn if no mover has it; false otherwise.
-bool TryTurn(int folder);
-
 }  // namespace tavrel

@@ -10,6 +10,7 @@
 #include "MoveReasons.h"
 #include "NoReplaceRename.h"
 #include "PartialFile.h"
+#include "RemovalRights.h"
 #include "RemoveIfStill.h"
 #include "SourceHold.h"
 
@@ -38,22 +39,6 @@ struct Pending {
     bool placed = false;
 };
 
-// A copy whose source could not be removed afterwards would leave the file in both
-// folders at every pass: whether the folder lets this user remove files (a read-only
-// disk or folder does not) is asked once, before anything is copied.
-int FolderRemovalError(const SourceFolder& source) {
-    return faccessat(source.fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
-}
-
-// In a folder with the sticky bit (as /tmp) only the file's owner, the folder's owner and
-// root may remove a file.
-int StickyError(const SourceFolder& source, const struct stat& file) {
-    const uid_t user = geteuid();
-    const bool mayRemove = (source.status.st_mode & S_ISVTX) == 0 || user == 0 ||
-                           file.st_uid == user || source.status.st_uid == user;
-    return mayRemove ? 0 : EPERM;
-}
-
 // Owner, group, permissions, times and the user's extended attributes travel with the
 // file, as they do in a rename.
 // Only root may give a file to another owner, and some file systems (those of most
@@ -67,8 +52,7 @@ std::optional<std::string> Copy(const SourceFolder& source, int folderError, int
     if (pending.hold.state() == SourceHold::State::Refused) {
         return pending.hold.Reason();
     }
-    const int removeError =
-        folderError != 0 ? folderError : StickyError(source, pending.hold.before());
+    const int removeError = RemovalError(source, folderError, pending.hold.before());
     if (removeError != 0) {
         return CannotRemoveReason(removeError);
     }

@@ -16,6 +16,7 @@
 #include "MoveReasons.h"
 #include "NoReplaceRename.h"
 #include "PartialFile.h"
+#include "RemovalRights.h"
 #include "SettingsFolder.h"
 #include "SourceHold.h"
 #include "UniqueFd.h"
@@ -78,16 +79,30 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int
     return error == 0 || across ? std::nullopt : std::optional(SystemReason(error));
 }
 
+// What a preview asks once of the folders, as the move finds it out file by file.
+struct Foresight {
+    int targetError = 0;   // why no file can be put into the target folder
+    int removalError = 0;  // FolderRemovalError, across disks
+};
+
 // Why a move of the entry would leave it where it is now, asked in the order the move
 // asks: nothing when it would move.
-std::optional<std::string> Foresee(int sourceDir, const MatchingEntry& entry, int targetDir) {
-    const SourceHold hold = SourceHold::Take(sourceDir, entry.name, false);
+std::optional<std::string> Foresee(const SourceFolder& source, const MatchingEntry& entry,
+                                   int targetDir, bool across, const Foresight& foresight) {
+    const SourceHold hold = SourceHold::Take(source.fd, entry.name, across);
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
     }
     struct stat existing {};
     if (fstatat(targetDir, entry.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
         return std::string(TargetExistsReason);
+    }
+    if (foresight.targetError != 0) {
+        return SystemReason(foresight.targetError);
+    }
+    if (const int error =
+            across ? RemovalError(source, foresight.removalError, hold.before()) : 0) {
+        return CannotRemoveReason(error);
     }
     return std::nullopt;
 }
@@ -118,10 +133,10 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         return outcome;
     }
     const SourceFolder sourceFolder{source.fd.get(), command.sourceFolder, source.status};
-    // A preview waits for nobody: while a move is at work it tells what the move would do
-    // now, which is to wait, and it never takes a lease that could make that move find a
-    // file in use.
-    if (preview ? !TryTurn(source.fd.get()) : !WaitForTurn(source.fd.get())) {
+    // A preview takes its turn as a move does, so that it never takes a lease that could
+    // make a move at work find a file in use, and previews of overlapping tasks never
+    // find each other's files open.
+    if (!WaitForTurn(source.fd.get())) {
         outcome.waiting = std::string(BusyFolderWaiting);
         return outcome;
     }
@@ -144,6 +159,12 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         return outcome;
     }
     const bool sameFileSystem = source.status.st_dev == target.status.st_dev;
+    Foresight foresight;
+    if (preview) {
+        foresight.targetError =
+            faccessat(target.fd.get(), ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+        foresight.removalError = FolderRemovalError(sourceFolder);
+    }
     const bool inSettingsFolder = IsSettingsFolder(source.status);
     bool anyMatch = !outcome.moved.empty() || !outcome.notMoved.empty();
     std::vector<MatchingEntry> across;
@@ -171,7 +192,8 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         } else if (entry.kind == EntryKind::Other) {
             record(entry.name, std::string(NotAFileReason));
         } else if (preview) {
-            record(entry.name, Foresee(source.fd.get(), entry, target.fd.get()));
+            record(entry.name,
+                   Foresee(sourceFolder, entry, target.fd.get(), !sameFileSystem, foresight));
         } else if (!sameFileSystem) {
             across.push_back(entry);
         } else {

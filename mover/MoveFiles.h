@@ -13,7 +13,7 @@ MoveOutcome MoveMatchingFiles(const MoveCommand& command);
 
 // What MoveMatchingFiles would do now, found by the same matching and the same checks,
 // without changing anything: the files that would move and those that would stay, and
-// why. It does not wait for a mover at work on the source folder.
+// why. It takes its turn on the source folder as a move does.
 MoveOutcome PreviewMatchingFiles(const MoveCommand& command);
 
 }  // namespace tavrel

@@ -1,11 +1,41 @@
 #include "NextPassPreview.h"
 
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
+#include <utility>
 
 namespace tavrel {
 
 namespace {
+
+// A folder as tasks name it, with or without a separator at its end.
+std::string_view FolderKey(std::string_view folder) {
+    while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) {
+        folder.remove_suffix(1);
+    }
+    return folder;
+}
+
+// Tasks that take files from one folder take turns in the pass, the first in table order
+// first: a file that two of them match moves with the first, and the others find it gone.
+void LeaveToTheFirstTask(std::vector<HistoryEvent>& events) {
+    std::map<std::pair<std::string, std::string>, int, std::less<>> firstSlot;
+    for (HistoryEvent& event : events) {
+        if (event.outcome != Outcome::Moved) {
+            continue;
+        }
+        const auto [first, isFirst] =
+            firstSlot.try_emplace({std::string(FolderKey(event.from)), event.file}, event.slot);
+        if (!isFirst && first->second != event.slot) {
+            event.outcome = Outcome::Stayed;
+            event.reason = "task " + std::to_string(first->second) +
+                           ", which takes files from the same folder and comes first in the "
+                           "pass, moves it.";
+        }
+    }
+}
 
 struct Answers {
     std::mutex mutex;
@@ -25,6 +55,7 @@ struct Answers {
                 all.insert(all.end(), task.begin(), task.end());
             }
         }
+        LeaveToTheFirstTask(all);
         done(std::move(all));
     }
 };

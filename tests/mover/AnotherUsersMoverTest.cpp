@@ -10,6 +10,7 @@
 #include "CrossFileSystemFixture.h"
 #include "HeldMover.h"
 #include "InterpreterRun.h"
+#include "MoveOutcome.h"
 
 namespace tavrel::testing {
 namespace {
@@ -41,8 +42,14 @@ class AnotherUsersMover : public CrossFileSystemFixture {
         }
     }
 
-    std::vector<std::string> Mover(const fs::path& source, const fs::path& target) const {
-        return {interpreter, MoveParameters(source.string(), "*.txt", target.string())};
+    std::vector<std::string> Mover(const fs::path& source, const fs::path& target,
+                                   const std::string& option = {}) const {
+        std::vector<std::string> command = {interpreter};
+        if (!option.empty()) {
+            command.push_back(option);
+        }
+        command.push_back(MoveParameters(source.string(), "*.txt", target.string()));
+        return command;
     }
 
     const std::string interpreter = (disk / "tavrel-cmd").string();
@@ -128,6 +135,40 @@ TEST_F(AnotherUsersMover, AFileItMayNotRemoveIsNotCopied) {
         EXPECT_FALSE(fs::exists(to / "clip.txt"));
         EXPECT_FALSE(HasLeftovers(to));
         fs::remove_all(source);
+    }
+}
+
+// What this user may not do shows in the preview exactly as in the move that follows.
+TEST_F(AnotherUsersMover, PreviewForeseesWhatTheMoveCannotDo) {
+    const fs::path locked = disk / "locked";
+    fs::create_directory(locked);
+    chmod(locked.c_str(), 0555);
+    const fs::path acrossFrom = memory / "from";
+    fs::create_directory(acrossFrom);
+    const struct {
+        const char* what;
+        fs::path from;
+        fs::path to;
+    } cases[] = {
+        {"a target folder it may not write", from, locked},
+        {"across disks, a source folder it may not remove from", acrossFrom, to},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(c.from / "clip.txt", "clip");
+        ASSERT_EQ(chown((c.from / "clip.txt").c_str(), Nobody, Nobody), 0);
+
+        const MoveOutcome foreseen =
+            ReadMoveReport(RunAs(Nobody, Later(60, Mover(c.from, c.to, "--preview"))).output);
+        const MoveOutcome done =
+            ReadMoveReport(RunAs(Nobody, Later(60, Mover(c.from, c.to, "--report"))).output);
+
+        EXPECT_TRUE(foreseen.moved.empty());
+        EXPECT_TRUE(done.moved.empty());
+        ASSERT_EQ(foreseen.notMoved.size(), 1u);
+        ASSERT_EQ(done.notMoved.size(), 1u);
+        EXPECT_EQ(foreseen.notMoved[0].reason, done.notMoved[0].reason);
+        EXPECT_EQ(ReadFile(c.from / "clip.txt"), "clip");
     }
 }
 

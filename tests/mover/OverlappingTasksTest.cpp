@@ -33,9 +33,14 @@ std::string Name(int index) {
 // What one mover printed, read from its own pipe.
 class Mover {
   public:
-    explicit Mover(const std::string& parameters) {
+    explicit Mover(const std::string& parameters, const std::string& option = {}) {
         if (pipe2(fds_, O_CLOEXEC) == 0) {
-            pid_ = StartInterpreter(parameters, fds_[1]);
+            std::vector<std::string> command = {InterpreterPath()};
+            if (!option.empty()) {
+                command.push_back(option);
+            }
+            command.push_back(parameters);
+            pid_ = SpawnProgram(std::move(command), fds_[1]);
             close(fds_[1]);
         }
     }
@@ -154,8 +159,8 @@ TEST_F(OverlappingTasks, AKilledMoverNeverKeepsTheOtherWaiting) {
 
 // Behind a long move, or a lock that somebody else holds on the folder for ever, a mover
 // waits a few seconds and leaves its files to a later pass, so that movers started pass
-// after pass never pile up; a preview does not wait at all, and never takes a lease that
-// could make the move at work find a file in use.
+// after pass never pile up; a preview waits for its turn too, and so never takes a lease
+// that could make the move at work find a file in use.
 TEST_F(OverlappingTasks, ABusyFolderIsAWaitForALaterPass) {
     const Pair& pair = pairs.front();
     const fs::path file = pair.from / "clip.mp4";
@@ -166,15 +171,16 @@ TEST_F(OverlappingTasks, ABusyFolderIsAWaitForALaterPass) {
     TurnHolder holder(pair.from);
     const std::string parameters = MoveParameters(pair.from, "*.mp4", pair.to);
 
-    const InterpreterResult preview = RunInterpreter(parameters, {"--preview"});
-    const InterpreterResult move = RunInterpreter(parameters, {"--report"});
+    Mover preview(parameters, "--preview");
+    Mover move(parameters, "--report");
+    const std::string previewed = preview.Finish();
+    const std::string moved = move.Finish();
 
     EXPECT_EQ(fcntl(leased.get(), F_GETLEASE), F_WRLCK) << "the preview opened the file";
     fcntl(leased.get(), F_SETLEASE, F_UNLCK);
     signal(SIGIO, leaseBreakSignal);
-    EXPECT_EQ(move.exitCode, 1);
-    EXPECT_NE(ReadMoveReport(move.output).waiting.find("another move"), std::string::npos);
-    EXPECT_NE(ReadMoveReport(preview.output).waiting.find("another move"), std::string::npos);
+    EXPECT_NE(ReadMoveReport(moved).waiting.find("another move"), std::string::npos);
+    EXPECT_NE(ReadMoveReport(previewed).waiting.find("another move"), std::string::npos);
     EXPECT_EQ(ReadFile(file), "clip");
 }
 
