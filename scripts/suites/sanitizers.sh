@@ -18,7 +18,9 @@ cmake -S "$root" -B "$build" -DCMAKE_CXX_COMPILER=g++ -DCMAKE_BUILD_TYPE=RelWith
 
 # Listing the tests at build time runs the test programs, so they run sanitized already.
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:log_path=$reports/asan"
+# Some tests run the mover with faketime's library preloaded (a clock ahead): ASan then
+# comes second in the list of libraries, which it would refuse.
+export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:check_initialization_order=1:verify_asan_link_order=0:log_path=$reports/asan"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
 rm -rf "$reports"
 mkdir -p "$reports"
