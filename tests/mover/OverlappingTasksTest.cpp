@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -104,28 +105,32 @@ TEST_F(OverlappingTasks, EveryFileEndsInExactlyOnePlace) {
     }
 }
 
-// Holds a source folder's turn in a process of its own, as a mover at work there does,
-// until killed.
+// Holds a source folder's turn in a process of its own, as a mover at work there does, or
+// any program of any user who may read the folder, until killed.
 class TurnHolder {
   public:
-    explicit TurnHolder(const fs::path& folder) {
+    explicit TurnHolder(const fs::path& folder, uid_t user = geteuid()) {
         int ready[2];
         if (pipe(ready) != 0) {
             return;
         }
         pid_ = fork();
         if (pid_ == 0) {
+            const bool asUser = user == geteuid() ||
+                                (setgroups(0, nullptr) == 0 && setresgid(user, user, user) == 0 &&
+                                 setresuid(user, user, user) == 0);
             const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-            flock(fd, LOCK_EX);
-            write(ready[1], "x", 1);
+            const char held = asUser && fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
+            write(ready[1], &held, 1);
             pause();
             _exit(0);
         }
-        char signal = 0;
-        read(ready[0], &signal, 1);
+        char held = 'n';
+        held_ = read(ready[0], &held, 1) == 1 && held == 'y';
         close(ready[0]);
         close(ready[1]);
     }
+    bool held() const { return held_; }
     TurnHolder(const TurnHolder&) = delete;
     TurnHolder& operator=(const TurnHolder&) = delete;
     ~TurnHolder() { Kill(); }
@@ -140,6 +145,7 @@ class TurnHolder {
 
   private:
     pid_t pid_ = -1;
+    bool held_ = false;
 };
 
 // Movers take turns on a source folder; a mover killed in its turn hands the turn on.
@@ -147,6 +153,7 @@ TEST_F(OverlappingTasks, AKilledMoverNeverKeepsTheOtherWaiting) {
     const Pair& pair = pairs.front();
     WriteFile(pair.from / "clip.mp4", "clip");
     TurnHolder holder(pair.from);
+    ASSERT_TRUE(holder.held());
 
     Mover waiting(MoveParameters(pair.from, "*.mp4", pair.to));
     ASSERT_TRUE(WaitUntilInSystemCall(waiting.pid(), {SYS_flock}, pair.from))
@@ -168,7 +175,10 @@ TEST_F(OverlappingTasks, ABusyFolderIsAWaitForALaterPass) {
     const UniqueFd leased(open(file.c_str(), O_RDONLY | O_CLOEXEC));
     const auto leaseBreakSignal = signal(SIGIO, SIG_IGN);
     ASSERT_EQ(fcntl(leased.get(), F_SETLEASE, F_WRLCK), 0);
-    TurnHolder holder(pair.from);
+    // Another user's, where the test may act as one: anybody who may read a folder may
+    // lock it.
+    TurnHolder holder(pair.from, geteuid() == 0 ? 65534 : geteuid());
+    ASSERT_TRUE(holder.held());
     const std::string parameters = MoveParameters(pair.from, "*.mp4", pair.to);
 
     Mover preview(parameters, "--preview");
