@@ -31,12 +31,14 @@ if [ "$status" -eq 0 ]; then
     (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) || status=1
 fi
 
-# Some tests kill the move interpreter at random moments on purpose. Killed while
-# LeakSanitizer checks it at exit, it leaves a report that is empty or says only that the
-# checker lost the thread it was reading; that is the kill, not a finding.
+# Some tests kill the mover at random moments on purpose. Killed while LeakSanitizer
+# checks it at exit, it leaves a report that is empty or says only that the checker lost
+# the thread it was reading; that is the kill, not a finding. Others run the mover under
+# strace, where LeakSanitizer cannot work at all and says so: no finding either.
+cannot_check='^==[0-9]+==(Unable to get registers from thread [0-9]+\.|LeakSanitizer has encountered a fatal error\.|HINT: .*)$'
 for report in "$reports"/*; do
     [ -e "$report" ] || continue
-    if ! grep -qv -E '^==[0-9]+==Unable to get registers from thread [0-9]+\.$' "$report"; then
+    if ! grep -qv -E "$cannot_check" "$report"; then
         rm -f "$report"
     fi
 done

@@ -138,23 +138,21 @@ TEST_F(PlantedFiles, AHugeJournalIsNotRead) {
     fs::resize_file(journal, std::uintmax_t{4} << 30);
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
-    const std::string parameters = MoveParameters(source.string(), "*.mp4", target.string());
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        dup2(pipeFds[1], STDOUT_FILENO);
-        dup2(pipeFds[1], STDERR_FILENO);
-        const struct rlimit memory = {rlim_t{1} << 30, rlim_t{1} << 30};
-        setrlimit(RLIMIT_AS, &memory);
-        execl(interpreter.c_str(), interpreter.c_str(), parameters.c_str(), nullptr);
-        _exit(127);
-    }
+    const pid_t pid = SpawnProgram(
+        {interpreter, MoveParameters(source.string(), "*.mp4", target.string())}, pipeFds[1]);
     close(pipeFds[1]);
-    const InterpreterResult result = CollectOutput(pid, pipeFds[0]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t length = 0; (length = read(pipeFds[0], buffer, sizeof buffer)) > 0;) {
+        output.append(buffer, static_cast<std::size_t>(length));
+    }
+    close(pipeFds[0]);
+    struct rusage usage {};
+    ASSERT_EQ(wait4(pid, nullptr, 0, &usage), pid);
 
-    EXPECT_NE(result.output.find(std::string(JournalName) + ": "), std::string::npos)
-        << result.output;
-    EXPECT_NE(result.output.find("1 file(s) moved."), std::string::npos) << result.output;
+    EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "kilobytes at most in memory";
+    EXPECT_NE(output.find(std::string(JournalName) + ": "), std::string::npos) << output;
+    EXPECT_NE(output.find("1 file(s) moved."), std::string::npos) << output;
     EXPECT_TRUE(fs::exists(target / "clip.mp4"));
     EXPECT_TRUE(fs::exists(journal));
 }

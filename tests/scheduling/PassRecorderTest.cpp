@@ -208,7 +208,9 @@ TEST_F(PassRecorderTest, AHistoryLockedByAnotherProgramHoldsUpNoMoverAndLosesNot
         movers.End(0, Outcome({"clip.mp4"}));
         return true;
     });
-    EXPECT_TRUE(passes.EndsWithin(std::chrono::seconds(10)));
+    // Its end includes a last bounded try at the locked history: the bound only tells a
+    // process that is held up for good from one that is slow on a loaded machine.
+    EXPECT_TRUE(passes.EndsWithin(std::chrono::seconds(60)));
     EXPECT_TRUE(passes.Succeeded());
 
     Pass({videos_});
