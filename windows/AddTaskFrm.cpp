@@ -11,9 +11,8 @@
 #include "FormStyle.h"
 #include "IniHelper.h"
 #include "LangHelper.h"
-#include "ProfileFile.h"
-#include "ProfileLine.h"
 #include "StampedMessage.h"
+#include "TaskInput.h"
 #include "ui_AddTaskFrm.h"
 
 namespace tavrel {
@@ -87,25 +86,22 @@ void TFrmAddTask::edToClick() {
 
 void TFrmAddTask::btnAddTaskClick() {
     using namespace AddTaskMessages;
-    const std::string fileType = ui_->cbFileType->currentText().toStdString();
-    const std::string from = ui_->edFrom->text().toStdString();
-    const std::string to = ui_->edTo->text().toStdString();
+    const Task typed{ui_->cbFileType->currentText().toStdString(),
+                     ui_->edFrom->text().toStdString(), ui_->edTo->text().toStdString()};
     QString message;
-    // A file type that reads back empty (blanks only, or an empty pair of quotes) would
-    // leave its slot free for the next task to overwrite.
-    if (CleanProfileValue(fileType).empty()) {
+    // A text that means nothing once its blanks and quotes are gone (an empty pair of
+    // quotes) would store a task without that text: a file type so would leave its slot
+    // free for the next task to overwrite, a folder so would name no folder.
+    if (MeantText(typed.fileType).empty()) {
         message = StampedMessage(" ", ShownLanguage, EmptyFile);
-    } else if (from.empty()) {
+    } else if (MeantText(typed.from).empty()) {
         message = StampedMessage(" ", ShownLanguage, EmptyFrom);
-    } else if (to.empty()) {
+    } else if (MeantText(typed.to).empty()) {
         message = StampedMessage(" ", ShownLanguage, EmptyTo);
-    } else if (!ReadsBackUnchanged(fileType) || !ReadsBackUnchanged(from) ||
-               !ReadsBackUnchanged(to)) {
-        // Stored as it stands, a folder with a blank at its end would read back as the
-        // folder without it, and files would move from or into that other folder.
+    } else if (const std::optional<Task> task = TaskAsMeant(typed); !task) {
         message = StampedMessage(" ", ShownLanguage, NotAsTyped);
     } else {
-        const AddTaskResult result = AddTask(fileType, from, to);
+        const AddTaskResult result = AddTask(task->fileType, task->from, task->to);
         switch (result.status) {
             case AddTaskStatus::Stored:
                 message = StampedMessage("  Task " + std::to_string(result.slot) + "  ",

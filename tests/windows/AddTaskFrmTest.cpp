@@ -82,6 +82,8 @@ TEST_F(AddTaskDialog, AnEmptyBoxIsNamedAndNothingIsStored) {
         {"", "", "", " Please input file type or file name!"},
         {"", "/in", "/out", " Please input file type or file name!"},
         {" \t ", "/in", "/out", " Please input file type or file name!"},
+        {"\"\"", "/in", "/out", " Please input file type or file name!"},
+        {"*.MP4", "   ", "/out", " Please select the source directory!"},
         {"*.MP4", "", "/out", " Please select the source directory!"},
         {"*.MP4", "/in", "", " Please select a target directory!"},
     };
@@ -108,37 +110,56 @@ TEST_F(AddTaskDialog, StoresInTheFirstFreeSlotAndKeepsTheInputs) {
 }
 
 // The settings file gives a value back without blanks at its ends, without one pair of
-// enclosing quotes and cut at 2047 characters: a folder stored so would later move files
-// from or into another folder than the one typed.
-TEST_F(AddTaskDialog, OnlyTextsThatReadBackAsTypedAreStored) {
+// enclosing quotes and cut at 2047 characters. A folder pasted in quotes or a file type
+// with a stray blank is stored as meant; what would read back as another folder or file
+// than the one named (a real name ending in a blank) is refused rather than stored.
+TEST_F(AddTaskDialog, TextsAreStoredAsMeantAndRefusedOnlyWhenTheyWouldReadBackOtherwise) {
+    const std::string in = (folder_ / "in").string();
+    const std::string blankEnded = (folder_ / "in ").string();
+    std::filesystem::create_directory(in);
+    std::filesystem::create_directory(blankEnded);
+    testing::WriteFile(folder_ / "in" / "clip.mov ", "a file whose name ends in a blank");
+    const std::string longest = "/" + std::string(MaxProfileValueLength - 1, 'x');
     struct Case {
         const char* name;
-        std::string fileType, from, to;
-        bool stored;
+        Task typed;
+        std::optional<Task> stored;
     };
-    const std::string longest = "/" + std::string(MaxProfileValueLength - 1, 'x');
     const Case cases[] = {
-        {"blank after a folder", "*.MP4", "/media/in ", "/out", false},
-        {"blank before a folder", "*.MP4", "/in", " /media/out", false},
-        {"tab after a file type", "*.MP4\t", "/in", "/out", false},
-        {"folder in double quotes", "*.MP4", "\"/media/in\"", "/out", false},
-        {"file type in single quotes", "'clip.mov'", "/in", "/out", false},
-        {"folder one character too long", "*.MP4", "/in", longest + "x", false},
-        {"blanks and quotes inside", "it's a \"clip\".mov", "/media/my in", "/out 'b", true},
-        {"a quote at one end only", "*.MP4", "\"/in", "/out'", true},
-        {"folder of the longest length", "*.MP4", "/in", longest, true},
+        {"folder pasted as a quoted path",
+         {"*.MP4", "\"" + in + "\"", "\"/out\""},
+         Task{"*.MP4", in, "/out"}},
+        {"blank after a folder",
+         {"*.MP4", "/media/in ", "/out"},
+         Task{"*.MP4", "/media/in", "/out"}},
+        {"blanks around a quoted folder",
+         {"*.MP4", " '/in' ", "/out"},
+         Task{"*.MP4", "/in", "/out"}},
+        {"tab after a file type", {"*.MP4\t", "/in", "/out"}, Task{"*.MP4", "/in", "/out"}},
+        {"file type in single quotes",
+         {"'clip.mov'", "/in", "/out"},
+         Task{"clip.mov", "/in", "/out"}},
+        {"blanks and quotes inside",
+         {"it's a \"clip\".mov", "/media/my in", "/out 'b"},
+         Task{"it's a \"clip\".mov", "/media/my in", "/out 'b"}},
+        {"a quote at one end only", {"*.MP4", "\"/in", "/out'"}, Task{"*.MP4", "\"/in", "/out'"}},
+        {"folder of the longest length", {"*.MP4", "/in", longest}, Task{"*.MP4", "/in", longest}},
+        {"a folder whose real name ends in a blank", {"*.MP4", blankEnded, "/out"}, std::nullopt},
+        {"a file whose real name ends in a blank", {"clip.mov ", in, "/out"}, std::nullopt},
+        {"blanks kept inside the quotes", {"*.MP4", "\" /in \"", "/out"}, std::nullopt},
+        {"folder one character too long", {"*.MP4", "/in", longest + "x"}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(ConfigFile());
-        Fill(c.fileType, c.from, c.to);
+        Fill(c.typed.fileType, c.typed.from, c.typed.to);
         if (!c.stored) {
             ExpectAddSays(" Blanks or quotes at the ends, or too long!");
             EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
             continue;
         }
         ExpectAddSays("  Task 1   Save successfully!");
-        EXPECT_EQ(LoadTasks(), (std::vector<Task>{{c.fileType, c.from, c.to}}));
+        EXPECT_EQ(LoadTasks(), std::vector<Task>{*c.stored});
     }
 }
 
@@ -148,6 +169,17 @@ TEST_F(AddTaskDialog, TwentyTasksTakeEverySlot) {
     Fill("*.MP4", "/in", "/out");
     ExpectAddSays(" Most can only add 20 tasks!");
     EXPECT_EQ(testing::ReadFile(ConfigFile()), before);
+}
+
+// Refusing a twenty-first task is the answer even where the file could not be saved.
+TEST_F(AddTaskDialog, TwentyTasksInAReadOnlyFileTakeEverySlot) {
+    WriteConfig(TakenSlots(MaxTaskSlots));
+    testing::UnwritableSettings unwritable(folder_.path());
+    if (!unwritable.active()) {
+        GTEST_SKIP() << "this system cannot refuse a save";
+    }
+    Fill("*.MP4", "/in", "/out");
+    ExpectAddSays(" Most can only add 20 tasks!");
 }
 
 TEST_F(AddTaskDialog, SpeaksTheLanguageItWasShownIn) {
