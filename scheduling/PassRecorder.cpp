@@ -49,14 +49,14 @@ std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::st
     return events;
 }
 
-PassRecorder::PassRecorder(Starter start, ProblemsNoticed noticed)
+PassRecorder::PassRecorder(Starter start, PassEnded ended)
     : start_(std::move(start)), state_(std::make_shared<State>()) {
-    state_->noticed = std::move(noticed);
+    state_->ended = std::move(ended);
 }
 
 PassRecorder::~PassRecorder() {
     const std::scoped_lock lock(state_->mutex);
-    state_->noticed = nullptr;
+    state_->ended = nullptr;
 }
 
 bool PassRecorder::Launch(const TaskLaunch& launch) {
@@ -91,6 +91,9 @@ std::string PassRecorder::HistoryProblem() const {
 void PassRecorder::State::Record(Pass& pass, const HistoryEvent& task,
                                  std::vector<HistoryEvent> run) {
     const std::scoped_lock lock(mutex);
+    for (const HistoryEvent& event : run) {
+        pass.tally.Count(event.outcome);
+    }
     const std::vector<HistoryEvent> recorded = tracker.Filter(task, std::move(run));
     if (!recorded.empty()) {
         historyProblem = AppendHistory(recorded);
@@ -98,12 +101,12 @@ void PassRecorder::State::Record(Pass& pass, const HistoryEvent& task,
     for (const HistoryEvent& event : recorded) {
         const std::string line = FormatHistoryLine(event);
         std::fwrite(line.data(), 1, line.size(), stdout);
-        pass.newProblems += IsProblem(event.outcome) && event.outcome != Outcome::Repeated;
+        pass.tally.newProblems += IsProblem(event.outcome) && event.outcome != Outcome::Repeated;
     }
     std::fflush(stdout);
     // Told under the lock, so that a recorder being destroyed waits for it.
-    if (--pass.moversLeft == 0 && pass.newProblems > 0 && noticed) {
-        noticed(pass.newProblems);
+    if (--pass.moversLeft == 0 && ended) {
+        ended(pass.tally);
     }
 }
 

@@ -21,8 +21,8 @@ Program::Program()
       FrmAddTask(LanguageOf(FrmMain)),
       FrmHistory({LanguageOf(FrmMain), [this] { return FrmMain.Table().Tasks(); },
                   RunReportingCommand, [this] { return recorder_.HistoryProblem(); }}),
-      recorder_(RunReportingCommand, [post = mailbox_.Post(), this](int count) {
-          post([this, count] { NoticeProblems(count); });
+      recorder_(RunReportingCommand, [post = mailbox_.Post(), this](const PassTally& tally) {
+          post([this, tally] { PassEnded(tally); });
       }) {
     FrmMain.SetDialogs({&FrmAbout, &FrmInterval, &FrmAddTask, &FrmHistory});
 }
@@ -32,6 +32,12 @@ Program::Program()
 // -qwindowgeometry option, decides where and how it opens.
 void Program::Show() {
     FrmMain.show();
+}
+
+void Program::PassEnded(const PassTally& tally) {
+    if (tally.newProblems > 0) {
+        NoticeProblems(tally.newProblems);
+    }
 }
 
 void Program::NoticeProblems(int count) {

@@ -31,6 +31,8 @@ class Program {
     THistoryFrm FrmHistory;
 
   private:
+    // Shows how a pass went; new problems also go to the desktop.
+    void PassEnded(const PassTally& tally);
     // Counts the problems on the History menu item and tells the desktop, once a pass.
     void NoticeProblems(int count);
 
