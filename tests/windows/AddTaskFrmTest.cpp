@@ -47,16 +47,23 @@ class AddTaskDialog : public testing::DialogTest {
     std::string language_ = "NoSuchLanguage";
     std::optional<QString> browserAnswer_;
     std::vector<QString> browserTitles_;
+    std::vector<std::string> questions_;
+    bool answer_ = true;
     TFrmAddTask dialog_{[this] { return language_; },
                         [this](QWidget*, const QString& title) {
                             browserTitles_.push_back(title);
                             return browserAnswer_;
+                        },
+                        [this](QWidget&, const QString& question, const QString&, const QString&) {
+                            questions_.push_back(question.toStdString());
+                            return answer_;
                         }};
     QComboBox* fileType_ = dialog_.findChild<QComboBox*>("cbFileType");
     QLineEdit* from_ = dialog_.findChild<QLineEdit*>("edFrom");
     QLineEdit* to_ = dialog_.findChild<QLineEdit*>("edTo");
     QPushButton* add_ = dialog_.findChild<QPushButton*>("btnAddTask");
     QPushButton* clean_ = dialog_.findChild<QPushButton*>("btnClean");
+    QPushButton* save_ = dialog_.findChild<QPushButton*>("btnSaveTask");
     QLabel* message_ = dialog_.findChild<QLabel*>("lblMsg");
 };
 
@@ -198,15 +205,66 @@ TEST_F(AddTaskDialog, SpeaksTheLanguageItWasShownIn) {
     ExpectCleanSays(" Clean All Task successfully!");
 }
 
-TEST_F(AddTaskDialog, CleaningLeavesTheMainWindowsTableUntilRefresh) {
+TEST_F(AddTaskDialog, CleaningAsksFirstAndLeavesTheMainWindowsTableUntilRefresh) {
     WriteConfig(TakenSlots(2));
     TaskTable table([](const TaskLaunch&) { return true; });
     table.Load();
+    answer_ = false;
+    const QString quiet = message_->text();
+    QTest::mouseClick(clean_, Qt::LeftButton);
+    EXPECT_EQ(LoadTasks().size(), 2u);
+    EXPECT_EQ(message_->text(), quiet);
+    answer_ = true;
     ExpectCleanSays(" Clean All Task successfully!");
+    EXPECT_EQ(questions_,
+              std::vector<std::string>(2,
+                                       "Remove every task from Config.ini? Tasks removed: 2. This "
+                                       "cannot be undone."));
     EXPECT_TRUE(LoadTasks().empty());
     EXPECT_EQ(table.Tasks().size(), 2u);
     table.Refresh();
     EXPECT_TRUE(table.Tasks().empty());
+}
+
+// Opened on a task of the grid, the dialog shows it, saves it into its own slot (keeping
+// its pause and every other line of the file) and tells the grid; Add Task brings back
+// adding, with the texts left in the boxes.
+TEST_F(AddTaskDialog, EditsOneTaskInItsOwnSlot) {
+    const std::string before =
+        "; kept\n[Task1]\nFileType=*.a\nFrom=/in\nTo=/out\n"
+        "[Task3]\nFileType=*.MP4\nFrom=/videos\nTo=/archive\nPaused=1\n";
+    WriteConfig(before);
+    dialog_.hide();
+    std::vector<SlottedTask> told;
+    dialog_.EditTask({3, {"*.MP4", "/videos", "/archive"}, true},
+                     [&](const SlottedTask& saved) { told.push_back(saved); });
+    EXPECT_TRUE(dialog_.isVisible());
+    EXPECT_EQ(dialog_.windowTitle(), "Edit Task 3");
+    EXPECT_EQ(fileType_->currentText(), "*.MP4");
+    EXPECT_EQ(from_->text(), "/videos");
+    EXPECT_EQ(to_->text(), "/archive");
+    EXPECT_TRUE(save_->isVisible());
+    EXPECT_FALSE(add_->isVisible());
+    EXPECT_FALSE(clean_->isVisible());
+
+    Fill("*.MOV", "\"/films\"", "/archive");
+    ExpectStampedMessage(*save_, *message_, "  Task 3   Save successfully!");
+    EXPECT_EQ(testing::ReadFile(ConfigFile()),
+              "; kept\n[Task1]\nFileType=*.a\nFrom=/in\nTo=/out\n"
+              "[Task3]\nFileType=*.MOV\nFrom=/films\nTo=/archive\nPaused=1\n");
+    EXPECT_EQ(told, (std::vector<SlottedTask>{{3, {"*.MOV", "/films", "/archive"}, true}}));
+
+    // Changed by hand meanwhile: the edit is not forced over what the slot holds now.
+    WriteConfig(before);
+    Fill("*.AVI", "/films", "/archive");
+    ExpectStampedMessage(*save_, *message_, " Changed meanwhile: Refresh Task first!");
+    EXPECT_EQ(testing::ReadFile(ConfigFile()), before);
+
+    dialog_.AddNewTasks();
+    EXPECT_EQ(dialog_.windowTitle(), "Add Task");
+    EXPECT_TRUE(add_->isVisible());
+    EXPECT_FALSE(save_->isVisible());
+    EXPECT_EQ(fileType_->currentText(), "*.AVI");
 }
 
 TEST_F(AddTaskDialog, AClickOnAFolderBoxOpensTheBrowserAndCancelKeepsTheText) {

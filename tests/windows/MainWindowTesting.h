@@ -20,6 +20,17 @@ class MainWindowTest : public ::testing::Test {
     void WriteConfig(const std::string& content) const {
         WriteFile(folder_ / "Config.ini", content);
     }
+    // The desktop as the window sees it: questions answered with `answer_` and kept in
+    // `questions_`, a tray where `trayAvailable_` says so, login starts in a folder of the
+    // test's own.
+    MainWindowDesktop Desktop() {
+        return {[this](QWidget&, const QString& question, const QString&, const QString&) {
+                    questions_.push_back(question.toStdString());
+                    return answer_;
+                },
+                [this] { return trayAvailable_; },
+                LoginStart(QString::fromStdU16String((autostart_ / "autostart").u16string()))};
+    }
     // Creates and shows the window, as start-up does once the settings are in place.
     TFrmMain& ShowWindow() {
         window_ = std::make_unique<TFrmMain>(
@@ -28,7 +39,7 @@ class MainWindowTest : public ::testing::Test {
                 showModes_.push_back(showMode);
                 return true;
             }),
-            [this](const std::string& target) { opened_.push_back(target); });
+            [this](const std::string& target) { opened_.push_back(target); }, Desktop());
         window_->show();
         QApplication::processEvents();
         return *window_;
@@ -53,9 +64,22 @@ class MainWindowTest : public ::testing::Test {
         }
         return rows;
     }
+    // The slot numbers before the rows.
+    std::vector<std::string> SlotNumbers() const {
+        std::vector<std::string> numbers;
+        for (int row = 0; row < Grid().rowCount(); ++row) {
+            numbers.push_back(
+                Grid().model()->headerData(row, Qt::Vertical).toString().toStdString());
+        }
+        return numbers;
+    }
 
     TemporaryFolder folder_;
     CurrentDirectoryScope inFolder_{folder_.path()};
+    TemporaryFolder autostart_;
+    std::vector<std::string> questions_;
+    bool answer_ = true;
+    bool trayAvailable_ = false;
     std::vector<std::string> moves_;
     std::vector<int> showModes_;
     std::vector<std::string> opened_;
