@@ -119,6 +119,9 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desk
     anchors.Add(*ui->btnResume, Follow::TopRight);
     anchors.Add(*ui->sgTask, Follow::AllSides);
     ui->centralwidget->installEventFilter(this);
+    // The application quitting (at the end of a session, say) closes every window first:
+    // that close is no user's, and is neither asked about nor turned into the tray.
+    QCoreApplication::instance()->installEventFilter(this);
 
     connect(ui->btnInterval, &QPushButton::clicked, this, &TFrmMain::btnIntervalClick);
     connect(ui->btnAddTask, &QPushButton::clicked, this, &TFrmMain::btnAddTaskClick);
@@ -687,11 +690,14 @@ void TFrmMain::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
+    quitting = true;
     QCoreApplication::quit();
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui->centralwidget && event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+        quitting = true;
+    } else if (watched == ui->centralwidget && event->type() == QEvent::Resize) {
         FormResize();
     } else if (watched == lblLastPass && event->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
