@@ -28,8 +28,17 @@ class MainWindowTest : public ::testing::Test {
                     questions_.push_back(question.toStdString());
                     return answer_;
                 },
-                [this] { return trayAvailable_; },
-                LoginStart(QString::fromStdU16String((autostart_ / "autostart").u16string()))};
+                [this] { return trayAvailable_; }, TestLoginStart()};
+    }
+    // Login starts of the test's own: an autostart folder in a temporary folder, or a
+    // registry key of its own beside Windows' Run key.
+    LoginStart TestLoginStart() const {
+#ifdef _WIN32
+        return LoginStart(QStringLiteral("HKEY_CURRENT_USER\\Software\\Tavrel tests\\") +
+                          QString::fromStdU16String(autostart_.path().filename().u16string()));
+#else
+        return LoginStart(QString::fromStdU16String((autostart_ / "autostart").u16string()));
+#endif
     }
     // Creates and shows the window, as start-up does once the settings are in place.
     TFrmMain& ShowWindow() {
@@ -50,7 +59,9 @@ class MainWindowTest : public ::testing::Test {
         EXPECT_NE(control, nullptr) << name;
         return *control;
     }
-    QTableWidget& Grid() const { return Find<QTableWidget>("sgTask"); }
+    QTableWidget& Grid() const {
+        return Find<QTableWidget>("sgTask");
+    }
     // The grid's rows as text, as a user reads them.
     std::vector<std::vector<std::string>> GridRows() const {
         std::vector<std::vector<std::string>> rows;
