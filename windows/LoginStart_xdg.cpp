@@ -15,8 +15,8 @@ constexpr char EntryName[] = "tavrel.desktop";
 // An entry of ours is a few hundred bytes; a larger file is not read whole.
 constexpr qint64 LongestEntry = 64 * 1024;
 
-// A string value of a desktop entry: backslashes and control characters escaped, and a
-// leading blank, which a reader would trim away.
+// A string value of a desktop entry: backslashes and control characters escaped. (Both
+// values written are absolute paths, which never begin with a blank a reader would trim.)
 QString EscapedValue(const QString& text) {
     QString value;
     for (const QChar c : text) {
@@ -28,8 +28,6 @@ QString EscapedValue(const QString& text) {
             value += QStringLiteral("\\t");
         } else if (c == u'\r') {
             value += QStringLiteral("\\r");
-        } else if (c == u' ' && value.isEmpty()) {
-            value += QStringLiteral("\\s");
         } else {
             value += c;
         }
