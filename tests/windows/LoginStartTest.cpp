@@ -50,8 +50,9 @@ TEST(LoginStart, TheAutostartEntryPassesTheDesktopEntryValidator) {
         EXPECT_TRUE(start.StartsIn(c.program, c.folder));
         EXPECT_FALSE(start.StartsIn(c.program, c.folder + "/other"));
         QProcess validate;
-        validate.start(validator,
-                       {QString::fromStdString((folder / "autostart" / "tavrel.desktop").string())});
+        validate.start(
+            validator,
+            {QString::fromStdString((folder / "autostart" / "tavrel.desktop").string())});
         ASSERT_TRUE(validate.waitForFinished());
         EXPECT_EQ(validate.exitCode(), 0) << validate.readAllStandardOutput().toStdString();
         EXPECT_EQ(validate.readAllStandardOutput().toStdString(), "");
