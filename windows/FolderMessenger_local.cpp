@@ -6,11 +6,6 @@
 #include <QLocalSocket>
 #include <QTimer>
 
-#ifndef _WIN32
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
 #include <system_error>
 
 #include "FolderMessenger.h"
@@ -28,47 +23,21 @@ constexpr char ServedAnswer[] = "served\n";
 constexpr qint64 LongestLine = 16;
 constexpr int ClientTime = 2000;
 
-#ifndef _WIN32
-// The user's private runtime folder, where only the user can reach a socket; empty when
-// the session names none or the one named is open to others.
-QString PrivateRuntimeFolder() {
-    const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
-    struct stat status {};
-    if (!folder.startsWith('/') || ::stat(folder.constData(), &status) != 0 ||
-        !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid() || (status.st_mode & 077) != 0) {
-        return {};
-    }
-    return QString::fromLocal8Bit(folder);
-}
-#endif
-
-// The same folder gives the same name however it was spelt; each user has names of their
-// own, so one user's program never answers another's start.
+// Qt's local sockets, where Qt has its network module: named pipes on Windows, whose
+// names all users share. The same folder gives the same name however it was spelt; each
+// user has names of their own, so one user's program never answers another's start, and
+// only the user may open the pipe.
 QString ServerName(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::path canonical = std::filesystem::canonical(folder, error);
     if (error) {
         canonical = std::filesystem::absolute(folder, error).lexically_normal();
     }
-    QByteArray key = QString::fromStdU16String(canonical.u16string()).toUtf8();
-#ifdef _WIN32
-    key += '\n' + QDir::homePath().toUtf8();
-#else
-    key += '\n' + QByteArray::number(::geteuid());
-#endif
-    const QString name =
-        QStringLiteral("tavrel-") +
-        QString::fromLatin1(
-            QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
-#ifndef _WIN32
-    if (const QString runtime = PrivateRuntimeFolder(); !runtime.isEmpty()) {
-        return runtime + u'/' + name;
-    }
-    // Qt puts a bare name into the temporary folder, which all users share.
-    return name + u'-' + QString::number(::geteuid());
-#else
-    return name;
-#endif
+    const QByteArray key = QString::fromStdU16String(canonical.u16string()).toUtf8() + '\n' +
+                           QDir::homePath().toUtf8();
+    return QStringLiteral("tavrel-") +
+           QString::fromLatin1(
+               QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(24));
 }
 
 void Answer(QLocalSocket& client, const std::function<bool()>& show) {
