@@ -24,7 +24,9 @@
 #include "HomePage.h"
 #include "IniHelper.h"
 #include "LangHelper.h"
+#include "LanguageFiles.h"
 #include "MainWindowMessages.h"
+#include "ProfileFile.h"
 #include "ProgramFolder.h"
 #include "ScreenCentre.h"
 #include "TimeStamp.h"
@@ -606,13 +608,14 @@ void TFrmMain::MyClick(QAction& item) {
 }
 
 // The tray's menu belongs to no window, so its items are translated here, by their names
-// as every other item is.
+// as every other item is, from one reading of the language file.
 void TFrmMain::TranslateTray() {
+    const ProfileSnapshot texts =
+        ProfileSnapshot::Load(LanguageFilePath(ProgramFolder(), CurrentLanguage));
     for (QAction* action : trayMenu->actions()) {
-        const std::string text =
-            GetTranslation(CurrentLanguage, action->objectName().toStdString() + ".Caption");
-        if (!text.empty()) {
-            action->setText(ToQString(text));
+        if (const std::optional<std::string> text =
+                texts.Value("Translations", action->objectName().toStdString() + ".Caption")) {
+            action->setText(ToQString(*text));
         }
     }
 }
