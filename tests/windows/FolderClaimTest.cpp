@@ -61,6 +61,10 @@ class FolderClaimTest : public ::testing::Test {
 // own only learns that the folder is served.
 TEST_F(FolderClaimTest, ALaterStartInTheFolderLeavesItToTheFirst) {
     ClaimFirst();
+    if (!FolderMessenger::CarriesRequests()) {
+        EXPECT_EQ(LaterStart(folder_.path(), true), Outcome::ServedElsewhere);
+        GTEST_SKIP() << "no local sockets in this build: a later start cannot ask for the window";
+    }
     EXPECT_EQ(LaterStart(folder_.path(), true), Outcome::ShownElsewhere);
     EXPECT_EQ(shown_, 1);
     EXPECT_EQ(LaterStart(folder_.path(), false), Outcome::ServedElsewhere);

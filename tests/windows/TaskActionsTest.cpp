@@ -9,6 +9,7 @@
 #include "AddTaskFrm.h"
 #include "IniHelper.h"
 #include "MainWindowTesting.h"
+#include "PathSeparator.h"
 
 namespace tavrel {
 namespace {
@@ -85,12 +86,15 @@ TEST_F(TaskActions, SpacePausesAndResumesAndCtrlMMovesOneTask) {
     EXPECT_TRUE(Find<QAction>("ResumeTask").isVisible());
     EXPECT_FALSE(Find<QAction>("PauseTask").isVisible());
 
+    const std::string separator(1, PathSeparator);
     window.btnRunNowClick();
-    EXPECT_EQ(moves_, (std::vector<std::string>{"cmd.exe /c Move \"/in box/notes.txt\" \"/out\"",
-                                                "cmd.exe /c Move \"/camera/*.jpg\" \"/photos\""}));
+    EXPECT_EQ(moves_, (std::vector<std::string>{
+                          "cmd.exe /c Move \"/in box" + separator + "notes.txt\" \"/out\"",
+                          "cmd.exe /c Move \"/camera" + separator + "*.jpg\" \"/photos\""}));
     moves_.clear();
     Press(0, Qt::CTRL | Qt::Key_M);
-    EXPECT_EQ(moves_, std::vector<std::string>{"cmd.exe /c Move \"/videos/*.MP4\" \"/archive\""});
+    EXPECT_EQ(moves_, std::vector<std::string>{"cmd.exe /c Move \"/videos" + separator +
+                                               "*.MP4\" \"/archive\""});
 
     Press(0, Qt::Key_Space);
     EXPECT_EQ(Config(), Replaced(HandKept, "To=/archive\n", "To=/archive\nPaused=\n"));
