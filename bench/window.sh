@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The program's start-up to its first painted main window against a bare Qt window built
-# in the same run (whole-process wall time and peak memory), and what the running program
+# The program's start-up to its first painted main window, its claim on the settings
+# folder included, against a bare Qt window built in the same run (whole-process wall time
+# and peak memory), and what the running program
 # costs while it waits: CPU time over 60 s with twenty tasks and a 48-hour interval, and
 # over 20 s of passes once a second that find nothing to move, which must print nothing;
 # and opening the History window on a full history.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Remakes docs/main-window.png, docs/add-task.png and docs/history.png from the real
-# windows, drawn by an X server without a screen (xvfb-run), with a few sample tasks and
-# a sample history. Needs xvfb and xauth.
+# Remakes docs/main-window.png, docs/main-window-german.png, docs/add-task.png and
+# docs/history.png from the real windows, drawn by an X server without a screen (xvfb-run,
+# from xvfb and xauth) or, without one, by Qt's offscreen platform, with a few sample
+# tasks (one paused) and a sample history.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TAVREL_BUILD_DIR:-$root/build}
@@ -24,6 +25,7 @@ To=/media/archive/Videos
 FileType=*.JPG
 From=/home/ana/Camera
 To=/home/ana/Pictures/Inbox
+Paused=1
 [Task3]
 FileType=report.pdf
 From=/home/ana/Downloads
@@ -40,5 +42,9 @@ tab=$'\t'
     echo "2026-12-15 10:00:01${tab}3${tab}report.pdf${tab}/home/ana/Downloads${tab}/home/ana/Documents${tab}report.pdf${tab}moved${tab}"
 } >"$sample/History.log"
 cd "$sample"
-xvfb-run -a -s '-screen 0 1024x768x24' "$build/bin/tavrel_screenshots" "$root/docs"
-echo "Wrote docs/main-window.png, docs/add-task.png and docs/history.png"
+if command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s '-screen 0 1024x768x24' "$build/bin/tavrel_screenshots" "$root/docs"
+else
+    QT_QPA_PLATFORM=offscreen "$build/bin/tavrel_screenshots" "$root/docs"
+fi
+echo "Wrote docs/main-window.png, docs/main-window-german.png, docs/add-task.png and docs/history.png"

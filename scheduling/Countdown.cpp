@@ -84,4 +84,13 @@ CountdownTick TickCountdown(std::string_view shown, const std::function<Interval
     return {text, false};
 }
 
+std::optional<int> SecondsToNextPass(std::string_view shown) {
+    const std::optional<RemainingTime> time = ParseRemainingTime(shown);
+    if (!time) {
+        return std::nullopt;
+    }
+    const int seconds = time->hours * 3600 + time->minutes * 60 + time->seconds;
+    return seconds == 0 ? 24 * 3600 : seconds;
+}
+
 }  // namespace tavrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,5 +26,10 @@ struct CountdownTick {
 // pass: it is replaced by the saved interval, so a valid interval saved meanwhile takes
 // over at the next tick.
 CountdownTick TickCountdown(std::string_view shown, const std::function<Interval()>& readInterval);
+
+// How many ticks from now the countdown `shown` reaches zero and a pass runs (one tick a
+// second): the time it shows, or a whole day when it stands at zero (a zero interval).
+// Nothing for a text that is no such time, which runs no pass.
+std::optional<int> SecondsToNextPass(std::string_view shown);
 
 }  // namespace tavrel

@@ -87,15 +87,15 @@ std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::st
 PassRecorder::State::State()
     : history(AppendHistoryLines, HistoryLimitBytes), output(PrintLines, OutputLimitBytes) {}
 
-PassRecorder::PassRecorder(Starter start, ProblemsNoticed noticed)
+PassRecorder::PassRecorder(Starter start, PassEnded ended)
     : start_(std::move(start)), state_(std::make_shared<State>()) {
-    state_->noticed = std::move(noticed);
+    state_->ended = std::move(ended);
 }
 
 PassRecorder::~PassRecorder() {
     {
         const std::scoped_lock lock(state_->mutex);
-        state_->noticed = nullptr;
+        state_->ended = nullptr;
     }
     state_->history.Settle();
 }
@@ -156,17 +156,20 @@ void PassRecorder::SettleHistory() {
 void PassRecorder::State::Record(Pass& pass, const HistoryEvent& task,
                                  std::vector<HistoryEvent> run) {
     const std::scoped_lock lock(mutex);
+    for (const HistoryEvent& event : run) {
+        pass.tally.Count(event.outcome);
+    }
     const std::vector<HistoryEvent> recorded = tracker.Filter(task, std::move(run));
     std::string lines;
     for (const HistoryEvent& event : recorded) {
         lines += FormatHistoryLine(event);
-        pass.newProblems += IsProblem(event.outcome) && event.outcome != Outcome::Repeated;
+        pass.tally.newProblems += IsProblem(event.outcome) && event.outcome != Outcome::Repeated;
     }
     history.Add(lines);
     output.Add(std::move(lines));
     // Told under the lock, so that a recorder being destroyed waits for it.
-    if (--pass.moversLeft == 0 && pass.newProblems > 0 && noticed) {
-        noticed(pass.newProblems);
+    if (--pass.moversLeft == 0 && ended) {
+        ended(pass.tally);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "BackgroundWriter.h"
 #include "HistoryEvent.h"
+#include "PassTally.h"
 #include "ProblemTracker.h"
 #include "ShellHelper.h"
 #include "TaskTable.h"
@@ -28,11 +29,11 @@ class PassRecorder {
     // Starts one move; the program passes RunReportingCommand.
     using Starter =
         std::function<bool(const std::string& parameters, MoveMode mode, MoveEnded ended)>;
-    // Told, once all movers of a pass ended, how many new problems the pass recorded,
-    // when there are any; called on whichever thread recorded the pass's last mover.
-    using ProblemsNoticed = std::function<void(int count)>;
+    // Told, once all movers of a pass ended, how the pass went; called on whichever
+    // thread recorded the pass's last mover.
+    using PassEnded = std::function<void(const PassTally& tally)>;
 
-    PassRecorder(Starter start, ProblemsNoticed noticed);
+    PassRecorder(Starter start, PassEnded ended);
     PassRecorder(const PassRecorder&) = delete;
     PassRecorder& operator=(const PassRecorder&) = delete;
     // Movers still running are recorded all the same, but no longer noticed. What waits to
@@ -50,7 +51,7 @@ class PassRecorder {
   private:
     struct Pass {
         int moversLeft = 0;
-        int newProblems = 0;
+        PassTally tally;
     };
     // What the movers' ends share with the recorder; it outlives the recorder while a
     // mover still runs.
@@ -59,7 +60,7 @@ class PassRecorder {
         State();
 
         std::mutex mutex;
-        ProblemsNoticed noticed;
+        PassEnded ended;
         ProblemTracker tracker;
         std::set<TaskKey> running;  // the tasks whose mover has not ended yet
         BackgroundWriter history;

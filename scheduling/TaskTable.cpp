@@ -1,5 +1,8 @@
 #include "TaskTable.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "PathSeparator.h"
 #include "ShellHelper.h"
 
@@ -41,15 +44,46 @@ bool TaskTable::Clean() {
 
 int TaskTable::RunMovePass() const {
     int started = 0;
-    const int count = static_cast<int>(tasks_.size());
+    const std::vector<SlottedTask> active = ActiveTasks();
+    const int count = static_cast<int>(active.size());
     for (int index = 0; index < count; ++index) {
-        const SlottedTask& slotted = tasks_[static_cast<std::size_t>(index)];
+        const SlottedTask& slotted = active[static_cast<std::size_t>(index)];
         if (launch_({slotted.slot, slotted.task, MoveParameters(slotted.task), SW_SHOWNORMAL, index,
                      count})) {
             ++started;
         }
     }
     return started;
+}
+
+bool TaskTable::RunTask(int slot) const {
+    const SlottedTask* slotted = Find(slot);
+    return slotted != nullptr &&
+           launch_({slot, slotted->task, MoveParameters(slotted->task), SW_SHOWNORMAL, 0, 1});
+}
+
+const SlottedTask* TaskTable::Find(int slot) const {
+    const auto found = std::ranges::find(tasks_, slot, &SlottedTask::slot);
+    return found == tasks_.end() ? nullptr : &*found;
+}
+
+void TaskTable::Apply(int slot, const std::optional<SlottedTask>& task) {
+    const auto found = std::ranges::find(tasks_, slot, &SlottedTask::slot);
+    if (found == tasks_.end()) {
+        return;
+    }
+    if (task) {
+        *found = *task;
+    } else {
+        tasks_.erase(found);
+    }
+}
+
+std::vector<SlottedTask> TaskTable::ActiveTasks() const {
+    std::vector<SlottedTask> active;
+    std::ranges::copy_if(tasks_, std::back_inserter(active),
+                         [](const SlottedTask& slotted) { return !slotted.paused; });
+    return active;
 }
 
 TaskTable::Launcher StartEachMove(std::function<bool(const std::string&, int)> run) {

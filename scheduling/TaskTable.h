@@ -47,8 +47,20 @@ class TaskTable {
     // Clean Task: the table cut to its header, then every slot emptied. False when the
     // settings file could not be written.
     bool Clean();
-    // Launches one move per task, in table order; returns how many were started.
+    // Launches one move per task that is not paused, in table order; returns how many were
+    // started.
     int RunMovePass() const;
+    // Move now: launches the move of the task in `slot` alone, paused or not, as a pass of
+    // its own. False when no such task is in the table or it was not started.
+    bool RunTask(int slot) const;
+
+    // The task in `slot`, or nothing when the table holds none there.
+    const SlottedTask* Find(int slot) const;
+    // A change of one slot made in the settings file, taken into the table at once: the
+    // task put in its place, or (`nullopt`) its row removed.
+    void Apply(int slot, const std::optional<SlottedTask>& task);
+    // The tasks a pass runs: those not paused.
+    std::vector<SlottedTask> ActiveTasks() const;
 
   private:
     Launcher launch_;

@@ -1,6 +1,9 @@
 #include "IniHelper.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <optional>
 
 #include "CurrentDirectory.h"
@@ -29,6 +32,48 @@ bool WriteConfigValues(std::span<const ProfileEdit> edits) {
 
 std::string TaskSection(int slot) {
     return "Task" + std::to_string(slot);
+}
+
+// A slot emptied or taken by a new task forgets a pause its last task had.
+void UnpauseIfPaused(const ProfileSnapshot& file, const std::string& section,
+                     std::vector<ProfileEdit>& edits) {
+    if (!file.Value(section, PausedKey).value_or("").empty()) {
+        edits.push_back({section, PausedKey, ""});
+    }
+}
+
+std::vector<ProfileEdit> EmptySlot(const ProfileSnapshot& file, const std::string& section) {
+    std::vector<ProfileEdit> edits = {
+        {section, "FileType", ""}, {section, "From", ""}, {section, "To", ""}};
+    UnpauseIfPaused(file, section, edits);
+    return edits;
+}
+
+bool HoldsTask(const ProfileSnapshot& file, const std::string& section, const Task& task) {
+    const std::string fileType = file.Value(section, "FileType").value_or("");
+    return !fileType.empty() && fileType == task.fileType &&
+           file.Value(section, "From").value_or("") == task.from &&
+           file.Value(section, "To").value_or("") == task.to;
+}
+
+// Makes the edits `change` asks of a slot still holding `shown`.
+SlotChange ChangeSlot(int slot, const Task& shown,
+                      const std::function<std::vector<ProfileEdit>(const ProfileSnapshot&,
+                                                                   const std::string&)>& change) {
+    const std::optional<std::filesystem::path> path = ConfigPath();
+    if (!path || slot < 1 || slot > MaxTaskSlots) {
+        return SlotChange::WriteFailed;
+    }
+    bool held = false;
+    const bool saved = UpdateProfileValues(*path, [&](const ProfileSnapshot& file) {
+        const std::string section = TaskSection(slot);
+        held = HoldsTask(file, section, shown);
+        return held ? change(file, section) : std::vector<ProfileEdit>();
+    });
+    if (!saved) {
+        return SlotChange::WriteFailed;
+    }
+    return held ? SlotChange::Done : SlotChange::SlotChanged;
 }
 
 std::string WithoutTrailingBlanks(std::string text) {
@@ -74,13 +119,20 @@ std::vector<Task> LoadTasks() {
 }
 
 std::vector<SlottedTask> LoadSlottedTasks() {
+    const std::optional<std::filesystem::path> path = ConfigPath();
+    if (!path) {
+        return {};
+    }
+    // One read for all slots: the file is read afresh at every call all the same, and a
+    // save made meanwhile can never show half of its tasks.
+    const ProfileSnapshot file = ProfileSnapshot::Load(*path);
     std::vector<SlottedTask> tasks;
     for (int slot = 1; slot <= MaxTaskSlots; ++slot) {
         const std::string section = TaskSection(slot);
-        Task task{ReadConfigValue(section, "FileType", ""), ReadConfigValue(section, "From", ""),
-                  ReadConfigValue(section, "To", "")};
+        Task task{file.Value(section, "FileType").value_or(""),
+                  file.Value(section, "From").value_or(""), file.Value(section, "To").value_or("")};
         if (!task.fileType.empty()) {
-            tasks.push_back({slot, std::move(task)});
+            tasks.push_back({slot, std::move(task), file.Value(section, PausedKey) == PausedValue});
         }
     }
     return tasks;
@@ -88,6 +140,14 @@ std::vector<SlottedTask> LoadSlottedTasks() {
 
 AddTaskResult AddTask(const std::string& fileType, const std::string& from, const std::string& to) {
     const std::optional<std::filesystem::path> path = ConfigPath();
+    if (!path) {
+        return {AddTaskStatus::WriteFailed, 0};
+    }
+    // Twenty tasks are an answer of their own, whether or not the file could take a
+    // twenty-first: a read-only file full of tasks is full, not unsaved.
+    if (LoadSlottedTasks().size() == MaxTaskSlots) {
+        return {AddTaskStatus::AllSlotsTaken, 0};
+    }
     int slot = 0;
     // The free slot is chosen within the save's turn on the file: chosen before it, two
     // copies of the program adding at once would both fill the same slot.
@@ -95,27 +155,54 @@ AddTaskResult AddTask(const std::string& fileType, const std::string& from, cons
         for (slot = 1; slot <= MaxTaskSlots; ++slot) {
             const std::string section = TaskSection(slot);
             if (file.Value(section, "FileType").value_or("").empty()) {
-                return {
+                std::vector<ProfileEdit> edits = {
                     {section, "FileType", fileType}, {section, "From", from}, {section, "To", to}};
+                UnpauseIfPaused(file, section, edits);
+                return edits;
             }
         }
         slot = 0;
         return {};
     };
-    if (!path || !UpdateProfileValues(*path, fillFirstFreeSlot)) {
+    if (!UpdateProfileValues(*path, fillFirstFreeSlot)) {
         return {AddTaskStatus::WriteFailed, slot};
     }
     return {slot == 0 ? AddTaskStatus::AllSlotsTaken : AddTaskStatus::Stored, slot};
 }
 
 bool ClearAllTasks() {
-    std::vector<ProfileEdit> edits;
-    for (int slot = 1; slot <= MaxTaskSlots; ++slot) {
-        for (const char* key : {"FileType", "From", "To"}) {
-            edits.push_back({TaskSection(slot), key, ""});
+    const std::optional<std::filesystem::path> path = ConfigPath();
+    return path && UpdateProfileValues(*path, [](const ProfileSnapshot& file) {
+               std::vector<ProfileEdit> edits;
+               for (int slot = 1; slot <= MaxTaskSlots; ++slot) {
+                   std::ranges::move(EmptySlot(file, TaskSection(slot)), std::back_inserter(edits));
+               }
+               return edits;
+           });
+}
+
+SlotChange RemoveTask(int slot, const Task& shown) {
+    return ChangeSlot(slot, shown, EmptySlot);
+}
+
+SlotChange ReplaceTask(int slot, const Task& shown, const Task& replacement) {
+    return ChangeSlot(slot, shown, [&](const ProfileSnapshot&, const std::string& section) {
+        return std::vector<ProfileEdit>{{section, "FileType", replacement.fileType},
+                                        {section, "From", replacement.from},
+                                        {section, "To", replacement.to}};
+    });
+}
+
+SlotChange PauseTask(int slot, const Task& shown, bool paused) {
+    return ChangeSlot(slot, shown, [&](const ProfileSnapshot& file, const std::string& section) {
+        std::vector<ProfileEdit> edits;
+        if (paused) {
+            edits.push_back({section, PausedKey, PausedValue});
+        } else {
+            UnpauseIfPaused(file, section, edits);
         }
-    }
-    return WriteConfigValues(edits);
+        return edits;
+    });
 }
 
 }  // namespace tavrel

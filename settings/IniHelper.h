@@ -35,11 +35,18 @@ struct Task {
 // The occupied slots, in slot order.
 std::vector<Task> LoadTasks();
 
+// A task's section may also hold `Paused`: "1" keeps the task out of the timed passes.
+// Readers that know only FileType, From and To pass over the key and run the task.
+inline constexpr const char* PausedKey = "Paused";
+inline constexpr const char* PausedValue = "1";
+
 struct SlottedTask {
     int slot;
     Task task;
+    bool paused = false;
+    bool operator==(const SlottedTask&) const = default;
 };
-// The occupied slots with their numbers, in slot order.
+// The occupied slots with their numbers and pause, in slot order, read in one go.
 std::vector<SlottedTask> LoadSlottedTasks();
 
 enum class AddTaskStatus { Stored, AllSlotsTaken, WriteFailed };
@@ -52,5 +59,16 @@ struct AddTaskResult {
 AddTaskResult AddTask(const std::string& fileType, const std::string& from, const std::string& to);
 // Empties every slot in one save; false when the save failed.
 bool ClearAllTasks();
+
+// One slot changed on its own. The change is made only while the slot still holds `shown`
+// (the task as the window shows it), checked within the save's turn on the file: a slot
+// edited by hand or by another copy of the program meanwhile is left alone.
+enum class SlotChange { Done, SlotChanged, WriteFailed };
+// Empties the slot, as ClearAllTasks empties every one.
+SlotChange RemoveTask(int slot, const Task& shown);
+// Stores `replacement` in the slot, keeping whether it is paused.
+SlotChange ReplaceTask(int slot, const Task& shown, const Task& replacement);
+// Pauses or resumes the slot's task; no other line of the file changes.
+SlotChange PauseTask(int slot, const Task& shown, bool paused);
 
 }  // namespace tavrel

@@ -11,9 +11,9 @@
 #include "FormStyle.h"
 #include "IniHelper.h"
 #include "LangHelper.h"
-#include "ProfileFile.h"
-#include "ProfileLine.h"
+#include "MainWindowMessages.h"
 #include "StampedMessage.h"
+#include "TaskInput.h"
 #include "ui_AddTaskFrm.h"
 
 namespace tavrel {
@@ -28,11 +28,12 @@ bool IsLeftClick(const QEvent& event) {
 }  // namespace
 
 TFrmAddTask::TFrmAddTask(std::function<std::string()> currentLanguage, FolderBrowser browse,
-                         QWidget* parent)
+                         Question ask, QWidget* parent)
     : QDialog(parent),
       ui_(std::make_unique<Ui::FrmAddTask>()),
       currentLanguage_(std::move(currentLanguage)),
-      browse_(std::move(browse)) {
+      browse_(std::move(browse)),
+      ask_(std::move(ask)) {
     // Styled before the controls are made: a control with a style sheet of its own (the
     // red labels) keeps the font it was made with and would miss the form's.
     ApplyFormStyle(*this);
@@ -44,6 +45,9 @@ TFrmAddTask::TFrmAddTask(std::function<std::string()> currentLanguage, FolderBro
     ui_->edTo->installEventFilter(this);
     connect(ui_->btnAddTask, &QPushButton::clicked, this, &TFrmAddTask::btnAddTaskClick);
     connect(ui_->btnClean, &QPushButton::clicked, this, &TFrmAddTask::btnCleanClick);
+    connect(ui_->btnSaveTask, &QPushButton::clicked, this, &TFrmAddTask::btnSaveTaskClick);
+    addCaption_ = windowTitle();
+    ShowMode();
 }
 
 TFrmAddTask::~TFrmAddTask() = default;
@@ -69,8 +73,49 @@ bool TFrmAddTask::eventFilter(QObject* watched, QEvent* event) {
 
 void TFrmAddTask::FormShow() {
     ShownLanguage = currentLanguage_();
+    // Translated from the dialog's own caption, not from a task's slot number.
+    setWindowTitle(addCaption_);
     ApplyTranslation(*this, ShownLanguage);
+    addCaption_ = windowTitle();
+    ShowMode();
     FitLabelsToText(*this);
+}
+
+void TFrmAddTask::EditTask(const SlottedTask& task, TaskSaved saved) {
+    edited_ = task;
+    saved_ = std::move(saved);
+    ui_->cbFileType->setEditText(QString::fromStdString(task.task.fileType));
+    ui_->edFrom->setText(QString::fromStdString(task.task.from));
+    ui_->edTo->setText(QString::fromStdString(task.task.to));
+    ShowMessage(*ui_->lblMsg, QStringLiteral("   "));
+    if (isVisible()) {
+        ShowMode();
+        raise();
+        activateWindow();
+    } else {
+        show();
+    }
+}
+
+void TFrmAddTask::AddNewTasks() {
+    if (edited_) {
+        edited_.reset();
+        saved_ = nullptr;
+        ShowMode();
+    }
+}
+
+// Adding shows Add and Clean All Task under the dialog's own caption; editing shows Save
+// under the task's slot number.
+void TFrmAddTask::ShowMode() {
+    ui_->btnAddTask->setVisible(!edited_);
+    ui_->btnClean->setVisible(!edited_);
+    ui_->btnSaveTask->setVisible(edited_.has_value());
+    const MessageText& editing = AddTaskMessages::EditTaskCaption;
+    setWindowTitle(!edited_ ? addCaption_
+                            : QString::fromStdString(
+                                  GetMessageText(ShownLanguage, editing.key, editing.fallback) +
+                                  " " + std::to_string(edited_->slot)));
 }
 
 void TFrmAddTask::edFromClick() {
@@ -85,44 +130,84 @@ void TFrmAddTask::edToClick() {
     }
 }
 
+std::optional<Task> TFrmAddTask::TypedTask() {
+    using namespace AddTaskMessages;
+    const Task typed{ui_->cbFileType->currentText().toStdString(),
+                     ui_->edFrom->text().toStdString(), ui_->edTo->text().toStdString()};
+    std::optional<Task> task;
+    // A text that means nothing once its blanks and quotes are gone (an empty pair of
+    // quotes) would store a task without that text: a file type so would leave its slot
+    // free for the next task to overwrite, a folder so would name no folder.
+    if (MeantText(typed.fileType).empty()) {
+        ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, EmptyFile));
+    } else if (MeantText(typed.from).empty()) {
+        ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, EmptyFrom));
+    } else if (MeantText(typed.to).empty()) {
+        ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, EmptyTo));
+    } else if (task = TaskAsMeant(typed); !task) {
+        ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, NotAsTyped));
+    }
+    return task;
+}
+
 void TFrmAddTask::btnAddTaskClick() {
     using namespace AddTaskMessages;
-    const std::string fileType = ui_->cbFileType->currentText().toStdString();
-    const std::string from = ui_->edFrom->text().toStdString();
-    const std::string to = ui_->edTo->text().toStdString();
+    const std::optional<Task> task = TypedTask();
+    if (!task) {
+        return;
+    }
+    const AddTaskResult result = AddTask(task->fileType, task->from, task->to);
     QString message;
-    // A file type that reads back empty (blanks only, or an empty pair of quotes) would
-    // leave its slot free for the next task to overwrite.
-    if (CleanProfileValue(fileType).empty()) {
-        message = StampedMessage(" ", ShownLanguage, EmptyFile);
-    } else if (from.empty()) {
-        message = StampedMessage(" ", ShownLanguage, EmptyFrom);
-    } else if (to.empty()) {
-        message = StampedMessage(" ", ShownLanguage, EmptyTo);
-    } else if (!ReadsBackUnchanged(fileType) || !ReadsBackUnchanged(from) ||
-               !ReadsBackUnchanged(to)) {
-        // Stored as it stands, a folder with a blank at its end would read back as the
-        // folder without it, and files would move from or into that other folder.
-        message = StampedMessage(" ", ShownLanguage, NotAsTyped);
-    } else {
-        const AddTaskResult result = AddTask(fileType, from, to);
-        switch (result.status) {
-            case AddTaskStatus::Stored:
-                message = StampedMessage("  Task " + std::to_string(result.slot) + "  ",
-                                         ShownLanguage, SaveResult);
-                break;
-            case AddTaskStatus::AllSlotsTaken:
-                message = StampedMessage(" ", ShownLanguage, AddTaskTip);
-                break;
-            case AddTaskStatus::WriteFailed:
-                message = StampedMessage(" ", ShownLanguage, SaveFailedMessage);
-                break;
-        }
+    switch (result.status) {
+        case AddTaskStatus::Stored:
+            message = StampedMessage("  Task " + std::to_string(result.slot) + "  ", ShownLanguage,
+                                     SaveResult);
+            break;
+        case AddTaskStatus::AllSlotsTaken:
+            message = StampedMessage(" ", ShownLanguage, AddTaskTip);
+            break;
+        case AddTaskStatus::WriteFailed:
+            message = StampedMessage(" ", ShownLanguage, SaveFailedMessage);
+            break;
+    }
+    ShowMessage(*ui_->lblMsg, message);
+}
+
+void TFrmAddTask::btnSaveTaskClick() {
+    const std::optional<Task> task = TypedTask();
+    if (!task || !edited_) {
+        return;
+    }
+    QString message;
+    switch (ReplaceTask(edited_->slot, edited_->task, *task)) {
+        case SlotChange::Done:
+            edited_->task = *task;
+            message = StampedMessage("  Task " + std::to_string(edited_->slot) + "  ",
+                                     ShownLanguage, AddTaskMessages::SaveResult);
+            if (saved_) {
+                saved_(*edited_);
+            }
+            break;
+        case SlotChange::SlotChanged:
+            message = StampedMessage(" ", ShownLanguage, SlotChangedMessage);
+            break;
+        case SlotChange::WriteFailed:
+            message = StampedMessage(" ", ShownLanguage, SaveFailedMessage);
+            break;
     }
     ShowMessage(*ui_->lblMsg, message);
 }
 
 void TFrmAddTask::btnCleanClick() {
+    using namespace MainWindowMessages;
+    const std::size_t stored = LoadSlottedTasks().size();
+    const auto message = [this](MessageText text) {
+        return QString::fromStdString(GetMessageText(ShownLanguage, text.key, text.fallback));
+    };
+    if (stored > 0 && !ask_(*this, message(AskCleanTasks).arg(stored), message(RemoveButton),
+                            message(CancelButton))) {
+        return;
+    }
     const MessageText result = ClearAllTasks() ? AddTaskMessages::CleanResult : SaveFailedMessage;
     ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, result));
 }

@@ -15,8 +15,10 @@ inline constexpr MessageText NotAsTyped{"NotAsTyped", "Blanks or quotes at the e
 inline constexpr MessageText SaveResult{"SaveResult", " Save successfully!"};
 inline constexpr MessageText AddTaskTip{"AddTaskTip", "Most can only add 20 tasks!"};
 inline constexpr MessageText CleanResult{"CleanResult", "Clean All Task successfully!"};
-inline constexpr MessageText All[] = {EmptyFile,  EmptyFrom,  EmptyTo,     NotAsTyped,
-                                      SaveResult, AddTaskTip, CleanResult, SaveFailedMessage};
+inline constexpr MessageText EditTaskCaption{"EditTaskCaption", "Edit Task"};
+inline constexpr MessageText All[] = {EmptyFile,   EmptyFrom,         EmptyTo,
+                                      NotAsTyped,  SaveResult,        AddTaskTip,
+                                      CleanResult, SaveFailedMessage, SlotChangedMessage};
 }  // namespace AddTaskMessages
 
 // What the Interval dialog tells, each after the time stamp and two spaces.

@@ -3,27 +3,48 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QShowEvent>
+#include <QStatusBar>
+#include <QSystemTrayIcon>
+#include <QVBoxLayout>
 #include <algorithm>
+#include <cstdlib>
 
+#include "AddTaskFrm.h"
 #include "Countdown.h"
 #include "FitLabels.h"
 #include "FormStyle.h"
 #include "HomePage.h"
 #include "IniHelper.h"
 #include "LangHelper.h"
+#include "LanguageFiles.h"
+#include "MainWindowMessages.h"
+#include "ProfileFile.h"
+#include "ProgramFolder.h"
 #include "ScreenCentre.h"
+#include "TimeStamp.h"
 #include "ui_MainFrm.h"
 
 namespace tavrel {
 
 namespace {
 
+using namespace MainWindowMessages;
+
 constexpr QSize DesignedClient(434, 322);
 constexpr int CountdownPixelSize = 27;
 constexpr int FileTypeColumnWidth = 100;
 constexpr int FolderColumnWidth = 170;
+// The choice of closing into the tray, kept with the tasks of the settings folder.
+constexpr const char* OptionsSection = "Options";
+constexpr const char* KeepInTrayKey = "KeepInTray";
 
 QString ToQString(const std::string& text) {
     return QString::fromStdString(text);
@@ -43,14 +64,32 @@ void ShowOrRaise(QWidget* dialog) {
     }
 }
 
+// The clock time a number of seconds from now: the time of day, and the date before it
+// when that is not today.
+QString ClockTimeIn(std::time_t seconds) {
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime then = now.addSecs(seconds);
+    const QString separator = ToQString(LocaleTimeSeparator());
+    const QString time = then.toString(QStringLiteral("HH")) + separator +
+                         then.toString(QStringLiteral("mm")) + separator +
+                         then.toString(QStringLiteral("ss"));
+    return then.date() == now.date() ? time : then.date().toString(Qt::ISODate) + u' ' + time;
+}
+
 }  // namespace
 
-TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, QWidget* parent)
+bool SystemTrayAvailable() {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desktop desktop,
+                   QWidget* parent)
     : QMainWindow(parent),
       ui(std::make_unique<Ui::FrmMain>()),
       Timer1(this),
       table(std::move(launch)),
       openDocument(std::move(openDocument)),
+      desktop(std::move(desktop)),
       anchors(DesignedClient) {
     ui->setupUi(this);
     ApplyFormStyle(*this);
@@ -61,6 +100,7 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, QWid
     countdownColours.setColor(QPalette::WindowText, Qt::red);
     ui->lblInterval->setPalette(countdownColours);
     ui->Home->setToolTip(ToQString(HomePageAddress()));
+    ui->btnResume->hide();
 
     QHeaderView& header = *ui->sgTask->horizontalHeader();
     // The fixed header row stays in place and cannot be selected; dragging its edges
@@ -68,28 +108,50 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, QWid
     header.setSectionsClickable(false);
     header.setSectionResizeMode(QHeaderView::Interactive);
     header.setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Each task's slot number stands before its row, as the history names it ("Task 3").
+    ui->sgTask->verticalHeader()->setVisible(true);
+    ui->sgTask->verticalHeader()->setSectionsClickable(false);
 
     anchors.Add(*ui->btnInterval, Follow::TopRight);
     anchors.Add(*ui->btnAddTask, Follow::TopRight);
     anchors.Add(*ui->btnCleanTask, Follow::TopRight);
     anchors.Add(*ui->btnRefreshTask, Follow::TopRight);
+    anchors.Add(*ui->btnRunNow, Follow::TopRight);
+    anchors.Add(*ui->btnPause, Follow::TopRight);
+    anchors.Add(*ui->btnResume, Follow::TopRight);
     anchors.Add(*ui->sgTask, Follow::AllSides);
     ui->centralwidget->installEventFilter(this);
+    // The application quitting (at the end of a session, say) closes every window first:
+    // that close is no user's, and is neither asked about nor turned into the tray.
+    QCoreApplication::instance()->installEventFilter(this);
 
     connect(ui->btnInterval, &QPushButton::clicked, this, &TFrmMain::btnIntervalClick);
     connect(ui->btnAddTask, &QPushButton::clicked, this, &TFrmMain::btnAddTaskClick);
     connect(ui->btnCleanTask, &QPushButton::clicked, this, &TFrmMain::btnCleanTaskClick);
     connect(ui->btnRefreshTask, &QPushButton::clicked, this, &TFrmMain::btnRefreshTaskClick);
+    connect(ui->btnRunNow, &QPushButton::clicked, this, &TFrmMain::btnRunNowClick);
+    connect(ui->btnPause, &QPushButton::clicked, this, &TFrmMain::btnPauseClick);
+    connect(ui->btnResume, &QPushButton::clicked, this, &TFrmMain::btnResumeClick);
     connect(ui->About, &QAction::triggered, this, &TFrmMain::AboutClick);
     connect(ui->Home, &QAction::triggered, this, &TFrmMain::HomeClick);
     connect(ui->History, &QAction::triggered, this, &TFrmMain::HistoryClick);
+    connect(ui->KeepInTray, &QAction::triggered, this, &TFrmMain::KeepInTrayClick);
+    connect(ui->StartAtLogin, &QAction::triggered, this, &TFrmMain::StartAtLoginClick);
+    InitTaskActions();
+    InitStatusLines();
+    InitTray();
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setTimerType(Qt::PreciseTimer);
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
 
-    resize(DesignedClient.width(), DesignedClient.height() + menuBar()->sizeHint().height());
+    // The client area keeps its designed size between the menu bar and the status lines,
+    // whatever height the style gives those.
+    resize(DesignedClient.width(), DesignedClient.height() + menuBar()->sizeHint().height() +
+                                       statusBar()->sizeHint().height());
+    layout()->activate();
+    resize(size() + DesignedClient - ui->centralwidget->size());
     CentreOnScreen(*this);
     FormCreate();
 }
@@ -98,6 +160,87 @@ TFrmMain::~TFrmMain() = default;
 
 void TFrmMain::SetDialogs(const Dialogs& shownDialogs) {
     dialogs = shownDialogs;
+}
+
+void TFrmMain::InitTaskActions() {
+    ui->EditTask->setShortcuts({Qt::Key_Return, Qt::Key_Enter, Qt::Key_F2});
+    ui->PauseTask->setShortcut(Qt::Key_Space);
+    ui->ResumeTask->setShortcut(Qt::Key_Space);
+    ui->MoveNow->setShortcut(Qt::CTRL | Qt::Key_M);
+    ui->RemoveTask->setShortcut(Qt::Key_Delete);
+    QTableWidget& grid = *ui->sgTask;
+    taskMenu = std::make_unique<QMenu>();
+    for (QAction* action :
+         {ui->EditTask, ui->PauseTask, ui->ResumeTask, ui->MoveNow, ui->RemoveTask}) {
+        // The keys act on the grid's current row while the grid has the focus.
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        grid.addAction(action);
+        taskMenu->addAction(action);
+    }
+    connect(ui->EditTask, &QAction::triggered, this, &TFrmMain::EditTaskClick);
+    connect(ui->PauseTask, &QAction::triggered, this, &TFrmMain::PauseTaskClick);
+    connect(ui->ResumeTask, &QAction::triggered, this, &TFrmMain::ResumeTaskClick);
+    connect(ui->MoveNow, &QAction::triggered, this, &TFrmMain::MoveNowClick);
+    connect(ui->RemoveTask, &QAction::triggered, this, &TFrmMain::RemoveTaskClick);
+
+    grid.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&grid, &QWidget::customContextMenuRequested, this, [this, &grid](QPoint place) {
+        const int row = grid.rowAt(place.y());
+        if (row < 0) {
+            return;
+        }
+        grid.setCurrentCell(row, 0);
+        if (CurrentTask()) {
+            taskMenu->popup(grid.viewport()->mapToGlobal(place));
+        }
+    });
+    connect(&grid, &QTableWidget::cellDoubleClicked, this, [this] { EditTaskClick(); });
+    connect(&grid, &QTableWidget::currentCellChanged, this, [this] { ShowTaskActions(); });
+}
+
+void TFrmMain::InitStatusLines() {
+    auto* lines = new QWidget(statusBar());
+    auto* layout = new QVBoxLayout(lines);
+    layout->setContentsMargins(5, 0, 5, 2);
+    layout->setSpacing(1);
+    lblNextPass = new QLabel(lines);
+    lblNextPass->setObjectName(QStringLiteral("lblNextPass"));
+    lblLastPass = new QLabel(lines);
+    lblLastPass->setObjectName(QStringLiteral("lblLastPass"));
+    lblNote = new QLabel(lines);
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    for (QLabel* label : {lblNextPass, lblLastPass, lblNote}) {
+        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        layout->addWidget(label);
+    }
+    // The last pass opens the History window, which tells file by file what it did.
+    QFont link = lblLastPass->font();
+    link.setUnderline(true);
+    lblLastPass->setFont(link);
+    lblLastPass->setCursor(Qt::PointingHandCursor);
+    lblLastPass->installEventFilter(this);
+    QPalette noteColours = lblNote->palette();
+    noteColours.setColor(QPalette::WindowText, Qt::red);
+    lblNote->setPalette(noteColours);
+    lblNote->hide();
+    statusBar()->addWidget(lines, 1);
+}
+
+void TFrmMain::InitTray() {
+    trayMenu = std::make_unique<QMenu>();
+    const auto item = [this](const char* name, const char* text, auto handler) {
+        auto* action = new QAction(QString::fromLatin1(text), this);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, handler);
+        trayMenu->addAction(action);
+        return action;
+    };
+    item("TrayShow", "Show", &TFrmMain::BringToFront);
+    item("TrayRunNow", "Run now", &TFrmMain::btnRunNowClick);
+    item("TrayPause", "Pause", &TFrmMain::btnPauseClick);
+    item("TrayResume", "Resume", &TFrmMain::btnResumeClick)->setVisible(false);
+    item("TrayHistory", "History", &TFrmMain::HistoryClick);
+    item("TrayQuit", "Quit", &TFrmMain::TrayQuitClick);
 }
 
 void TFrmMain::FormCreate() {
@@ -109,13 +252,20 @@ void TFrmMain::FormCreate() {
     ui->sgTask->setColumnWidth(1, FolderColumnWidth);
     ui->sgTask->setColumnWidth(2, FolderColumnWidth);
     ui->lblInterval->setText(ToQString(CountdownText(ReadInterval())));
+    ui->KeepInTray->setChecked(ReadConfigValue(OptionsSection, KeepInTrayKey, "") == "1");
+    ui->StartAtLogin->setChecked(desktop.loginStart.StartsIn(ProgramPath(), QDir::currentPath()));
+    KeepInTrayClick();
     FitLabelsToText(*this);
+    ShowNextPass();
+    ShowLastPass();
+    ShowTaskActions();
     Timer1.start();
 }
 
 void TFrmMain::InitLangSelection() {
     CurrentLanguage = "English";
     ApplyTranslation(*this, CurrentLanguage);
+    TranslateTray();
     historyCaption = ui->History->text();
     // Added after the translation above, so the items show their languages' names.
     for (const std::string& language : GetLanguageList()) {
@@ -125,9 +275,16 @@ void TFrmMain::InitLangSelection() {
     }
 }
 
+// Only the first showing loads the table: the window coming back from the tray keeps the
+// tasks it moves, as it does coming back from the task bar.
 void TFrmMain::FormShow() {
+    if (tableLoaded) {
+        return;
+    }
+    tableLoaded = true;
     table.Load();
     ShowTable();
+    CheckTasksChanged();
 }
 
 void TFrmMain::FormResize() {
@@ -140,11 +297,25 @@ void TFrmMain::FormResize() {
 }
 
 void TFrmMain::Timer1Timer() {
-    const CountdownTick tick = TickCountdown(ui->lblInterval->text().toStdString(), ReadInterval);
-    ui->lblInterval->setText(ToQString(tick.text));
-    ui->lblInterval->adjustSize();
-    if (tick.reachedZero) {
-        table.RunMovePass();
+    if (!timerPaused) {
+        const CountdownTick tick =
+            TickCountdown(ui->lblInterval->text().toStdString(), ReadInterval);
+        ui->lblInterval->setText(ToQString(tick.text));
+        ui->lblInterval->adjustSize();
+        if (tick.reachedZero) {
+            table.RunMovePass();
+        }
+    }
+    ShowNextPass();
+    // A look at the file's size and time each second; its tasks are read only when it changed.
+    const QFileInfo settings(QDir::current().filePath(QString::fromLatin1(ConfigFileName)));
+    const QString stamp = settings.exists()
+                              ? QString::number(settings.size()) + u' ' +
+                                    QString::number(settings.lastModified().toMSecsSinceEpoch())
+                              : QString();
+    if (stamp != settingsStamp) {
+        settingsStamp = stamp;
+        CheckTasksChanged();
     }
 }
 
@@ -153,21 +324,56 @@ void TFrmMain::btnIntervalClick() {
 }
 
 void TFrmMain::btnAddTaskClick() {
+    if (auto* addTask = qobject_cast<TFrmAddTask*>(dialogs.addTask)) {
+        addTask->AddNewTasks();
+    }
     ShowOrRaise(dialogs.addTask);
 }
 
 void TFrmMain::btnCleanTaskClick() {
+    const std::size_t stored = LoadSlottedTasks().size();
+    if (stored > 0 && !Ask(Message(AskCleanTasks).arg(stored), RemoveButton)) {
+        return;
+    }
     // When the slots could not all be emptied, the grid shows what the settings file still
     // holds rather than an empty table whose tasks would come back at the next start.
     if (!table.Clean()) {
         table.Refresh();
     }
+    note.clear();
     ShowTable();
+    CheckTasksChanged();
 }
 
 void TFrmMain::btnRefreshTaskClick() {
     table.Refresh();
+    note.clear();
     ShowTable();
+    CheckTasksChanged();
+}
+
+// Every task that is not paused, now, as a pass of its own; the countdown runs on.
+void TFrmMain::btnRunNowClick() {
+    table.RunMovePass();
+}
+
+void TFrmMain::btnPauseClick() {
+    timerPaused = true;
+    ShowTimerState();
+}
+
+void TFrmMain::btnResumeClick() {
+    timerPaused = false;
+    ShowTimerState();
+}
+
+void TFrmMain::ShowTimerState() {
+    ui->btnPause->setVisible(!timerPaused);
+    ui->btnResume->setVisible(timerPaused);
+    findChild<QAction*>(QStringLiteral("TrayPause"))->setVisible(!timerPaused);
+    findChild<QAction*>(QStringLiteral("TrayResume"))->setVisible(timerPaused);
+    nextPassAt = 0;
+    ShowNextPass();
 }
 
 void TFrmMain::AboutClick() {
@@ -184,15 +390,207 @@ void TFrmMain::HistoryClick() {
     ShowOrRaise(dialogs.history);
 }
 
+std::optional<SlottedTask> TFrmMain::CurrentTask() const {
+    const int firstShown = table.shape() == TaskTable::Shape::StartUp ? 1 : 0;
+    const int index = ui->sgTask->currentRow() + firstShown - 1;
+    if (ui->sgTask->currentRow() < 0 || index < 0 ||
+        index >= static_cast<int>(table.Tasks().size())) {
+        return std::nullopt;
+    }
+    return table.Tasks()[static_cast<std::size_t>(index)];
+}
+
+void TFrmMain::ShowTaskActions() {
+    const std::optional<SlottedTask> task = CurrentTask();
+    for (QAction* action :
+         {ui->EditTask, ui->PauseTask, ui->ResumeTask, ui->MoveNow, ui->RemoveTask}) {
+        action->setEnabled(task.has_value());
+    }
+    ui->PauseTask->setVisible(!task || !task->paused);
+    ui->ResumeTask->setVisible(task && task->paused);
+}
+
+void TFrmMain::EditTaskClick() {
+    const std::optional<SlottedTask> task = CurrentTask();
+    auto* addTask = qobject_cast<TFrmAddTask*>(dialogs.addTask);
+    if (!task || addTask == nullptr) {
+        return;
+    }
+    const int row = ui->sgTask->currentRow();
+    addTask->EditTask(*task, [this, row](const SlottedTask& saved) {
+        table.Apply(saved.slot, saved);
+        note.clear();
+        ShowTable(row);
+        CheckTasksChanged();
+    });
+}
+
+void TFrmMain::PauseTaskClick() {
+    if (const std::optional<SlottedTask> task = CurrentTask()) {
+        TakeSlotChange(PauseTask(task->slot, task->task, true), task->slot,
+                       SlottedTask{task->slot, task->task, true});
+    }
+}
+
+void TFrmMain::ResumeTaskClick() {
+    if (const std::optional<SlottedTask> task = CurrentTask()) {
+        TakeSlotChange(PauseTask(task->slot, task->task, false), task->slot,
+                       SlottedTask{task->slot, task->task, false});
+    }
+}
+
+// The task alone, now, paused or not; it goes through the history as any pass does.
+void TFrmMain::MoveNowClick() {
+    if (const std::optional<SlottedTask> task = CurrentTask()) {
+        table.RunTask(task->slot);
+    }
+}
+
+void TFrmMain::RemoveTaskClick() {
+    const std::optional<SlottedTask> task = CurrentTask();
+    if (!task) {
+        return;
+    }
+    const QString question = Message(AskRemoveTask)
+                                 .arg(task->slot)
+                                 .arg(ToQString(task->task.fileType), ToQString(task->task.from),
+                                      ToQString(task->task.to));
+    if (Ask(question, RemoveButton)) {
+        TakeSlotChange(RemoveTask(task->slot, task->task), task->slot, std::nullopt);
+    }
+}
+
+void TFrmMain::TakeSlotChange(SlotChange change, int slot,
+                              const std::optional<SlottedTask>& after) {
+    switch (change) {
+        case SlotChange::Done:
+            table.Apply(slot, after);
+            note.clear();
+            ShowTable(ui->sgTask->currentRow());
+            break;
+        case SlotChange::SlotChanged:
+            note = StampedMessage(" ", CurrentLanguage, SlotChangedMessage);
+            break;
+        case SlotChange::WriteFailed:
+            note = StampedMessage(" ", CurrentLanguage, SaveFailedMessage);
+            break;
+    }
+    CheckTasksChanged();
+}
+
+void TFrmMain::KeepInTrayClick() {
+    const bool keep = ui->KeepInTray->isChecked();
+    const bool stored = ReadConfigValue(OptionsSection, KeepInTrayKey, "") == "1";
+    if (keep != stored && !WriteConfigValue(OptionsSection, KeepInTrayKey, keep ? "1" : "0")) {
+        ui->KeepInTray->setChecked(stored);
+        note = StampedMessage(" ", CurrentLanguage, SaveFailedMessage);
+        ShowNote();
+    }
+    const bool shown = ui->KeepInTray->isChecked() && desktop.trayAvailable();
+    if (shown && tray == nullptr) {
+        tray = new QSystemTrayIcon(windowIcon(), this);
+        tray->setObjectName(QStringLiteral("TrayIcon"));
+        tray->setToolTip(windowTitle());
+        tray->setContextMenu(trayMenu.get());
+        connect(tray, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason why) {
+                    if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) {
+                        BringToFront();
+                    }
+                });
+    }
+    if (tray != nullptr) {
+        tray->setVisible(shown);
+    }
+}
+
+void TFrmMain::StartAtLoginClick() {
+    const bool wanted = ui->StartAtLogin->isChecked();
+    const bool done = wanted ? desktop.loginStart.Start(ProgramPath(), QDir::currentPath())
+                             : desktop.loginStart.Stop();
+    if (!done) {
+        ui->StartAtLogin->setChecked(!wanted);
+        note = StampedMessage(" ", CurrentLanguage, LoginStartFailed);
+        ShowNote();
+    }
+}
+
+void TFrmMain::TrayQuitClick() {
+    quitting = true;
+    close();
+}
+
+void TFrmMain::BringToFront() {
+    if (isMinimized()) {
+        showNormal();
+    } else {
+        show();
+    }
+    raise();
+    activateWindow();
+}
+
 void TFrmMain::ProblemsRecorded(int count) {
     newProblems += count;
     ShowProblemCount();
+}
+
+void TFrmMain::PassEnded(const PassTally& tally) {
+    lastPass = tally;
+    lastPassTime = TimeStamp();
+    ShowLastPass();
 }
 
 void TFrmMain::ShowProblemCount() {
     ui->History->setText(newProblems == 0
                              ? historyCaption
                              : QStringLiteral("%1 (%2)").arg(historyCaption).arg(newProblems));
+}
+
+// The next pass by the clock, kept steady: a tick that comes late moves it by less than a
+// second, which is not worth a changing text.
+void TFrmMain::ShowNextPass() {
+    if (timerPaused) {
+        lblNextPass->setText(Message(TimerPaused));
+        return;
+    }
+    const std::optional<int> seconds = SecondsToNextPass(ui->lblInterval->text().toStdString());
+    if (!seconds) {
+        nextPassAt = 0;
+        lblNextPass->setText(Message(NoNextPass));
+        return;
+    }
+    const std::time_t now = std::time(nullptr);
+    if (nextPassAt == 0 || std::abs(static_cast<long long>(now + *seconds - nextPassAt)) > 1) {
+        nextPassAt = now + *seconds;
+    }
+    lblNextPass->setText(Message(NextPass) + u' ' + ClockTimeIn(nextPassAt - now));
+    if (tray != nullptr) {
+        tray->setToolTip(windowTitle() + u'\n' + lblNextPass->text());
+    }
+}
+
+void TFrmMain::ShowLastPass() {
+    lblLastPass->setToolTip(Message(OpenHistory));
+    if (!lastPass) {
+        lblLastPass->setText(Message(NoPassYet));
+        return;
+    }
+    const QString counts =
+        lastPass->started > 0
+            ? Message(LastPassStarted).arg(lastPass->started).arg(lastPass->problems)
+            : Message(LastPass).arg(lastPass->moved).arg(lastPass->waiting).arg(lastPass->problems);
+    lblLastPass->setText(ToQString(lastPassTime) + QStringLiteral(": ") + counts);
+}
+
+void TFrmMain::CheckTasksChanged() {
+    tasksDiffer = tableLoaded && LoadSlottedTasks() != table.Tasks();
+    ShowNote();
+}
+
+void TFrmMain::ShowNote() {
+    lblNote->setText(!note.isEmpty() ? note : tasksDiffer ? Message(TasksChanged) : QString());
+    lblNote->setVisible(!lblNote->text().isEmpty());
 }
 
 void TFrmMain::MyClick(QAction& item) {
@@ -202,29 +600,77 @@ void TFrmMain::MyClick(QAction& item) {
     CurrentLanguage = item.text().toStdString();
     ui->History->setText(historyCaption);
     ApplyTranslation(*this, CurrentLanguage);
+    TranslateTray();
     historyCaption = ui->History->text();
     ShowProblemCount();
+    nextPassAt = 0;
+    ShowNextPass();
+    ShowLastPass();
+    ShowNote();
+    ShowTable(ui->sgTask->currentRow());
     FitLabelsToText(*this);
 }
 
+// The tray's menu belongs to no window, so its items are translated here, by their names
+// as every other item is, from one reading of the language file.
+void TFrmMain::TranslateTray() {
+    const ProfileSnapshot texts =
+        ProfileSnapshot::Load(LanguageFilePath(ProgramFolder(), CurrentLanguage));
+    for (QAction* action : trayMenu->actions()) {
+        if (const std::optional<std::string> text =
+                texts.Value("Translations", action->objectName().toStdString() + ".Caption")) {
+            action->setText(ToQString(*text));
+        }
+    }
+}
+
 // The start-up shape draws its header as the grid's own header, which stays in place and
-// cannot be selected; the refreshed shape shows it as an ordinary first row.
-void TFrmMain::ShowTable() {
+// cannot be selected; the refreshed shape shows it as an ordinary first row. A paused
+// task is drawn greyed, and says why when pointed at.
+void TFrmMain::ShowTable(int currentRow) {
     QTableWidget& grid = *ui->sgTask;
     const bool fixedHeader = table.shape() == TaskTable::Shape::StartUp;
     const int firstShown = fixedHeader ? 1 : 0;
     grid.horizontalHeader()->setVisible(fixedHeader);
     grid.clearContents();
     grid.setRowCount(table.RowCount() - firstShown);
+    QStringList slotNumbers;
     for (int row = firstShown; row < table.RowCount(); ++row) {
+        const bool isTask = row >= 1 && row <= static_cast<int>(table.Tasks().size());
+        const SlottedTask* task =
+            isTask ? &table.Tasks()[static_cast<std::size_t>(row - 1)] : nullptr;
+        slotNumbers.append(task != nullptr ? QString::number(task->slot) : QString());
         const TaskRow cells = table.Row(row);
         for (int column = 0; column < static_cast<int>(cells.size()); ++column) {
             auto* cell = new QTableWidgetItem(ToQString(cells[static_cast<std::size_t>(column)]));
             cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            if (task != nullptr && task->paused) {
+                cell->setForeground(grid.palette().color(QPalette::Disabled, QPalette::Text));
+                cell->setToolTip(Message(TaskPaused));
+            }
             grid.setItem(row - firstShown, column, cell);
         }
     }
-    grid.setCurrentCell(0, 0);
+    grid.setVerticalHeaderLabels(slotNumbers);
+    grid.setCurrentCell(std::clamp(currentRow, 0, std::max(grid.rowCount() - 1, 0)), 0);
+    ShowTaskActions();
+}
+
+QString TFrmMain::Message(MessageText message) const {
+    return ToQString(GetMessageText(CurrentLanguage, message.key, message.fallback));
+}
+
+bool TFrmMain::Ask(const QString& question, MessageText yes) {
+    return desktop.ask(*this, question, Message(yes), Message(CancelButton));
+}
+
+QString TFrmMain::ProgramPath() const {
+#ifdef _WIN32
+    constexpr const char* ProgramName = "tavrel.exe";
+#else
+    constexpr const char* ProgramName = "tavrel";
+#endif
+    return QString::fromStdU16String((ProgramFolder() / ProgramName).u16string());
 }
 
 void TFrmMain::showEvent(QShowEvent* event) {
@@ -236,17 +682,43 @@ void TFrmMain::showEvent(QShowEvent* event) {
     }
 }
 
+// Closing ends the program, also while a dialog is still open; with the tray chosen, the
+// window goes into the tray instead and the moves go on. Before moves stop, the user is
+// told so.
 void TFrmMain::closeEvent(QCloseEvent* event) {
+    if (!quitting && ui->KeepInTray->isChecked() && desktop.trayAvailable()) {
+        hide();
+        event->ignore();
+        return;
+    }
+    const std::size_t moving = table.ActiveTasks().size();
+    if (!quitting && moving > 0 && !Ask(Message(AskClose).arg(moving), CloseButton)) {
+        event->ignore();
+        return;
+    }
     QMainWindow::closeEvent(event);
-    // Closing the main window ends the program, also while a dialog is still open.
+    quitting = true;
     QCoreApplication::quit();
 }
 
 bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui->centralwidget && event->type() == QEvent::Resize) {
+    if (event->type() == QEvent::Quit && watched == QCoreApplication::instance()) {
+        quitting = true;
+    } else if (watched == ui->centralwidget && event->type() == QEvent::Resize) {
         FormResize();
+    } else if (watched == lblLastPass && event->type() == QEvent::MouseButtonRelease &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        HistoryClick();
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// Coming back to the window is when a user looks: Config.ini edited meanwhile is noted then.
+void TFrmMain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        CheckTasksChanged();
+    }
 }
 
 }  // namespace tavrel

@@ -2,14 +2,24 @@
 
 #include <QMainWindow>
 #include <QTimer>
+
+#include <ctime>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Anchors.h"
 #include "DocumentOpener.h"
+#include "LoginStart.h"
+#include "PassTally.h"
+#include "Question.h"
+#include "StampedMessage.h"
 #include "TaskTable.h"
 
 class QAction;
+class QLabel;
+class QMenu;
+class QSystemTrayIcon;
 
 namespace Ui {
 class FrmMain;
@@ -17,8 +27,20 @@ class FrmMain;
 
 namespace tavrel {
 
-// The main window: the countdown, the task grid, the buttons that open the dialogs and
-// the Language, About, Home and History menus.
+// Whether the desktop shows tray icons.
+bool SystemTrayAvailable();
+
+// What the main window asks of the desktop; tests give stand-ins.
+struct MainWindowDesktop {
+    Question ask = AskUser;
+    std::function<bool()> trayAvailable = SystemTrayAvailable;
+    LoginStart loginStart = LoginStart::ForUser();
+};
+
+// The main window: the countdown, the task grid, the buttons that open the dialogs, run
+// a pass now and pause the countdown, the Language, About, Home, History, Task and Options
+// menus, and status lines that tell when the next pass runs, how the last one went and
+// whether Config.ini holds other tasks than the grid.
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -30,11 +52,12 @@ class TFrmMain : public QMainWindow {
         QWidget* addTask = nullptr;
         QWidget* history = nullptr;
     };
+    using Desktop = MainWindowDesktop;
 
     // `launch` starts one move and `openDocument` opens the home page; the program passes
     // the shell's RunCommand and OpenDocument.
     explicit TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument,
-                      QWidget* parent = nullptr);
+                      Desktop desktop = Desktop(), QWidget* parent = nullptr);
     ~TFrmMain() override;
 
     void SetDialogs(const Dialogs& dialogs);
@@ -45,6 +68,10 @@ class TFrmMain : public QMainWindow {
     // A pass recorded `count` new problems: the History menu item counts them until the
     // History window is next opened.
     void ProblemsRecorded(int count);
+    // A pass ended: the window tells how it went.
+    void PassEnded(const PassTally& tally);
+    // Shows the window in front of the others, out of the tray or the task bar.
+    void BringToFront();
 
     // The language in force; the dialogs take it when they are shown.
     std::string CurrentLanguage;
@@ -58,30 +85,76 @@ class TFrmMain : public QMainWindow {
     void btnAddTaskClick();
     void btnCleanTaskClick();
     void btnRefreshTaskClick();
+    void btnRunNowClick();
+    void btnPauseClick();
+    void btnResumeClick();
     void AboutClick();
     void HomeClick();
     void HistoryClick();
+    void EditTaskClick();
+    void PauseTaskClick();
+    void ResumeTaskClick();
+    void MoveNowClick();
+    void RemoveTaskClick();
+    void KeepInTrayClick();
+    void StartAtLoginClick();
+    void TrayQuitClick();
     void MyClick(QAction& item);
+    // Compares the tasks in Config.ini with the grid's and notes when they differ.
+    void CheckTasksChanged();
 
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
   private:
     void InitLangSelection();
-    void ShowTable();
+    void InitStatusLines();
+    void InitTaskActions();
+    void InitTray();
+    void ShowTable(int currentRow = 0);
     // The History item's caption in the language in force, then the problems' count.
     void ShowProblemCount();
+    void ShowNextPass();
+    void ShowLastPass();
+    void ShowNote();
+    void ShowTimerState();
+    void ShowTaskActions();
+    void TranslateTray();
+    // The task of the grid's current row, or nothing on the header or the closing row.
+    std::optional<SlottedTask> CurrentTask() const;
+    // Takes the outcome of a change of `slot` in Config.ini: done, the table shows `after`.
+    void TakeSlotChange(SlotChange change, int slot, const std::optional<SlottedTask>& after);
+    QString Message(MessageText message) const;
+    bool Ask(const QString& question, MessageText yes);
+    QString ProgramPath() const;
 
     std::unique_ptr<Ui::FrmMain> ui;
     QTimer Timer1;
     TaskTable table;
     DocumentOpener openDocument;
+    Desktop desktop;
     Anchors anchors;
     Dialogs dialogs;
     QString historyCaption;
     int newProblems = 0;
+    bool tableLoaded = false;
+    bool timerPaused = false;
+    bool quitting = false;
+    std::time_t nextPassAt = 0;
+    std::optional<PassTally> lastPass;
+    std::string lastPassTime;
+    bool tasksDiffer = false;
+    QString note;  // the last change's failure, until the next change or refresh
+    QString settingsStamp;
+    QLabel* lblNextPass = nullptr;
+    QLabel* lblLastPass = nullptr;
+    QLabel* lblNote = nullptr;
+    std::unique_ptr<QMenu> taskMenu;
+    std::unique_ptr<QMenu> trayMenu;
+    QSystemTrayIcon* tray = nullptr;
 };
 
 }  // namespace tavrel

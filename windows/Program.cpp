@@ -3,6 +3,7 @@
 #include "DesktopNotice.h"
 #include "LangHelper.h"
 #include "ShellHelper.h"
+#include "StartUp.h"
 
 namespace tavrel {
 
@@ -14,15 +15,16 @@ std::function<std::string()> LanguageOf(const TFrmMain& frmMain) {
 
 }  // namespace
 
-Program::Program()
-    : FrmMain([this](const TaskLaunch& launch) { return recorder_.Launch(launch); }, OpenDocument),
+Program::Program(MainWindowDesktop desktop)
+    : FrmMain([this](const TaskLaunch& launch) { return recorder_.Launch(launch); }, OpenDocument,
+              desktop),
       FrmAbout(LanguageOf(FrmMain), OpenDocument),
       FrmInterval(LanguageOf(FrmMain)),
-      FrmAddTask(LanguageOf(FrmMain)),
-      FrmHistory({LanguageOf(FrmMain), [this] { return FrmMain.Table().Tasks(); },
+      FrmAddTask(LanguageOf(FrmMain), BrowseForFolder, desktop.ask),
+      FrmHistory({LanguageOf(FrmMain), [this] { return FrmMain.Table().ActiveTasks(); },
                   RunReportingCommand, [this] { return recorder_.HistoryProblem(); }}),
-      recorder_(RunReportingCommand, [post = mailbox_.Post(), this](int count) {
-          post([this, count] { NoticeProblems(count); });
+      recorder_(RunReportingCommand, [post = mailbox_.Post(), this](const PassTally& tally) {
+          post([this, tally] { PassEnded(tally); });
       }) {
     FrmMain.SetDialogs({&FrmAbout, &FrmInterval, &FrmAddTask, &FrmHistory});
 }
@@ -32,6 +34,21 @@ Program::Program()
 // -qwindowgeometry option, decides where and how it opens.
 void Program::Show() {
     FrmMain.show();
+}
+
+void Program::PassEnded(const PassTally& tally) {
+    FrmMain.PassEnded(tally);
+    if (tally.newProblems > 0) {
+        NoticeProblems(tally.newProblems);
+    }
+}
+
+bool Program::BringToFront() {
+    if (!ShowsWindows()) {
+        return false;
+    }
+    FrmMain.BringToFront();
+    return true;
 }
 
 void Program::NoticeProblems(int count) {

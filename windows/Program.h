@@ -19,10 +19,14 @@ namespace tavrel {
 // gone before the windows it tells of problems.
 class Program {
   public:
-    Program();
+    // `desktop`: what the windows ask of the desktop; tests give stand-ins.
+    explicit Program(MainWindowDesktop desktop = MainWindowDesktop());
 
     // Shows the main window; its show handler loads the task table.
     void Show();
+    // A later start in the same settings folder asked for the window: it comes to the
+    // front, out of the tray or the task bar. False where there is no screen to show it on.
+    bool BringToFront();
 
     TFrmMain FrmMain;
     TFrmAbout FrmAbout;
@@ -31,6 +35,8 @@ class Program {
     THistoryFrm FrmHistory;
 
   private:
+    // Shows how a pass went; new problems also go to the desktop.
+    void PassEnded(const PassTally& tally);
     // Counts the problems on the History menu item and tells the desktop, once a pass.
     void NoticeProblems(int count);
 

@@ -16,6 +16,9 @@ struct MessageText {
 
 // Told by both dialogs when the settings file could not be written.
 inline constexpr MessageText SaveFailedMessage{"SaveFailed", "Could not save!"};
+// Told when one task was to change in Config.ini but its slot holds another by now.
+inline constexpr MessageText SlotChangedMessage{"SlotChanged",
+                                                "Changed meanwhile: Refresh Task first!"};
 
 // The current time stamp, then `lead`, then `message` as `language` words it.
 QString StampedMessage(const std::string& lead, const std::string& language, MessageText message);

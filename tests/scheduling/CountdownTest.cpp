@@ -109,5 +109,18 @@ TEST(Countdown, UnreadableIntervalStaysVisibleUntilAValidOneIsSaved) {
     EXPECT_EQ(TickCountdown(result.text, source.Reader()).text, "00:00:02");
 }
 
+// The main window tells when the next pass runs by the clock: as many seconds from now as
+// the countdown has ticks left.
+TEST(Countdown, SecondsToNextPassAreTheTicksLeft) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"00:00:01", 1},      {"00:10:00", 600},          {"48:00:00", 48 * 3600},
+        {"1:2:3", 3723},      {"00:00:00", 24 * 3600},  // a zero interval passes once a day
+        {"ab", std::nullopt}, {"00:75:00", std::nullopt}, {"", std::nullopt},
+    };
+    for (const auto& [shown, seconds] : cases) {
+        EXPECT_EQ(SecondsToNextPass(shown), seconds) << shown;
+    }
+}
+
 }  // namespace
 }  // namespace tavrel

@@ -72,8 +72,14 @@ class PassRecorderTest : public ::testing::Test {
     testing::TemporaryFolder folder_;
     testing::CurrentDirectoryScope inFolder_{folder_.path()};
     FakeMovers movers_;
-    std::vector<int> notices_;
-    PassRecorder recorder_{movers_.Starter(), [this](int count) { notices_.push_back(count); }};
+    std::vector<int> notices_;  // the new problems of each pass that had any
+    std::vector<PassTally> tallies_;
+    PassRecorder recorder_{movers_.Starter(), [this](const PassTally& tally) {
+                               tallies_.push_back(tally);
+                               if (tally.newProblems > 0) {
+                                   notices_.push_back(tally.newProblems);
+                               }
+                           }};
     const Task videos_{"*.mp4", "/in", "/out"};
     const Task photos_{"*.jpg", "/pictures", "/archive"};
 };
@@ -90,12 +96,18 @@ TEST_F(PassRecorderTest, RecordsEveryMoverAndTellsOfNewProblemsOncePerPass) {
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"2 a.jpg moved", "2 b.jpg stayed",
                                                     "2 c.jpg stayed", "1 clip.mp4 moved"}));
 
-    // The same problems again are no news.
+    // The same problems again are no news, but they still count in the pass's tally.
     Pass({videos_, photos_});
     movers_.End(2, Outcome({}));
     movers_.End(3, Outcome({}, {{"b.jpg", "name taken"}, {"c.jpg", "in use"}}));
     EXPECT_EQ(notices_, std::vector<int>{2});
     EXPECT_EQ(Recorded().size(), 4u);
+    ASSERT_EQ(tallies_.size(), 2u);
+    EXPECT_EQ(tallies_[0].moved, 2);
+    EXPECT_EQ(tallies_[0].problems, 2);
+    EXPECT_EQ(tallies_[1].moved, 0);
+    EXPECT_EQ(tallies_[1].problems, 2);
+    EXPECT_EQ(tallies_[1].newProblems, 0);
 }
 
 TEST_F(PassRecorderTest, ATaskWithoutAMoveAndAMoverThatCannotStartAreProblems) {

@@ -109,6 +109,33 @@ TEST_F(TaskTableTest, CleaningTheSlotsElsewhereLeavesTheTableRunning) {
     EXPECT_EQ(table_.RunMovePass(), 2);
 }
 
+// A paused task stays out of the timed passes but moves when asked to, alone, as a pass of
+// its own; a change made to one slot shows in the table at once.
+TEST_F(TaskTableTest, PausedTasksWaitAndOneTaskMovesAlone) {
+    WriteConfig(std::string(SlotsTwoAndFive) + "Paused=1\n");
+    table_.Load();
+    EXPECT_TRUE(table_.Find(5)->paused);
+    EXPECT_EQ(table_.RunMovePass(), 1);
+    EXPECT_EQ(launcher_.calls, std::vector<std::string>{"cmd.exe /c Move \"/in/*.MP4\" \"/out\""});
+
+    std::vector<std::pair<int, int>> places;  // index and count of each launch
+    TaskTable counted([&](const TaskLaunch& launch) {
+        places.emplace_back(launch.index, launch.count);
+        return true;
+    });
+    counted.Load();
+    EXPECT_TRUE(counted.RunTask(5));
+    EXPECT_FALSE(counted.RunTask(3)) << "no task in slot 3";
+    counted.RunMovePass();
+    EXPECT_EQ(places, (std::vector<std::pair<int, int>>{{0, 1}, {0, 1}}));
+
+    table_.Apply(5, SlottedTask{5, {"*.MOV", "/x", "/y"}, false});
+    table_.Apply(2, std::nullopt);
+    table_.Apply(7, SlottedTask{7, {"*.never", "/x", "/y"}, false});
+    EXPECT_EQ(table_.Tasks(), (std::vector<SlottedTask>{{5, {"*.MOV", "/x", "/y"}, false}}));
+    EXPECT_EQ(table_.Row(1), (TaskRow{"*.MOV", "/x", "/y"}));
+}
+
 struct ParameterCase {
     Task task;
     std::optional<std::string> parameters;

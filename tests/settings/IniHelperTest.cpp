@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 
 #include "ProfileFile.h"
@@ -95,6 +97,15 @@ TEST_F(Settings, AllSlotsTakenWritesNothing) {
     EXPECT_EQ(ReadFile(ConfigFile()), SlotsFile(MaxTaskSlots));
 }
 
+// A full file is full whether or not it could take a change: the add says so rather than
+// that it could not save.
+TEST_F(Settings, TwentyTasksInAReadOnlyFileAreAllSlotsTaken) {
+    WriteConfig(SlotsFile(MaxTaskSlots));
+    std::filesystem::permissions(ConfigFile(), std::filesystem::perms::owner_read);
+    EXPECT_EQ(AddTask("*.x", "/a", "/b").status, AddTaskStatus::AllSlotsTaken);
+    EXPECT_EQ(ReadFile(ConfigFile()), SlotsFile(MaxTaskSlots));
+}
+
 TEST_F(Settings, ClearAllTasksLeavesTwentyEmptySlots) {
     WriteConfig("[Interval]\nHour=01\n" + SlotsFile(3));
     ASSERT_TRUE(ClearAllTasks());
@@ -176,6 +187,111 @@ TEST_F(Settings, FolderNamedLikeTheSettingsFile) {
     EXPECT_EQ(ReadInterval().minute, "10");
     EXPECT_FALSE(WriteInterval("00", "01", "00"));
     EXPECT_EQ(AddTask("*", "/a", "/b").status, AddTaskStatus::WriteFailed);
+}
+
+// A hand-kept file with comments, an unknown section and CR LF line ends, around which
+// one slot is changed at a time.
+const char* const HandKeptFile =
+    "; my tasks\r\n"
+    "[Interval]\r\nHour=01\r\n"
+    "[Task2]\r\nFileType=*.MP4\r\nFrom=/videos\r\nTo=/archive\r\n"
+    "[Extra]\r\nKeep=this\r\n"
+    "[Task5]\r\nFileType=notes.txt\r\n; about notes\r\nFrom=/in\r\nTo=/out\r\nPaused=1\r\n";
+const Task Videos{"*.MP4", "/videos", "/archive"};
+const Task Notes{"notes.txt", "/in", "/out"};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+    return text;
+}
+
+TEST_F(Settings, OneSlotChangesAloneAndEveryOtherLineStays) {
+    const std::string before = HandKeptFile;
+    struct Case {
+        const char* name;
+        std::function<SlotChange()> change;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"remove", [] { return RemoveTask(2, Videos); },
+         Replaced(before, "FileType=*.MP4\r\nFrom=/videos\r\nTo=/archive",
+                  "FileType=\r\nFrom=\r\nTo=")},
+        {"remove a paused task", [] { return RemoveTask(5, Notes); },
+         Replaced(before, "FileType=notes.txt\r\n; about notes\r\nFrom=/in\r\nTo=/out\r\nPaused=1",
+                  "FileType=\r\n; about notes\r\nFrom=\r\nTo=\r\nPaused=")},
+        {"edit",
+         [] {
+             return ReplaceTask(2, Videos, {"*.MOV", "/films", "/old films"});
+         },
+         Replaced(before, "FileType=*.MP4\r\nFrom=/videos\r\nTo=/archive",
+                  "FileType=*.MOV\r\nFrom=/films\r\nTo=/old films")},
+        {"edit keeps a pause",
+         [] {
+             return ReplaceTask(5, Notes, {"a.txt", "/in", "/out"});
+         },
+         Replaced(before, "FileType=notes.txt", "FileType=a.txt")},
+        {"pause", [] { return PauseTask(2, Videos, true); },
+         Replaced(before, "To=/archive\r\n", "To=/archive\r\nPaused=1\r\n")},
+        {"resume", [] { return PauseTask(5, Notes, false); },
+         Replaced(before, "Paused=1", "Paused=")},
+        {"resume a task that runs", [] { return PauseTask(2, Videos, false); }, before},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteConfig(before);
+        EXPECT_EQ(c.change(), SlotChange::Done);
+        EXPECT_EQ(ReadFile(ConfigFile()), c.after);
+    }
+}
+
+// The window shows what it read earlier: a slot that holds something else by now (edited
+// by hand, emptied, or taken by another copy of the program) is not the task the user meant.
+TEST_F(Settings, ASlotThatChangedMeanwhileIsLeftAlone) {
+    const std::string before = HandKeptFile;
+    const std::function<SlotChange()> changes[] = {
+        [] { return RemoveTask(2, Notes); },
+        [] {
+            return ReplaceTask(2, {"*.MP4", "/videos", "/elsewhere"}, Notes);
+        },
+        [] { return PauseTask(3, Videos, true); },
+        [] { return RemoveTask(21, Videos); },
+    };
+    WriteConfig(before);
+    for (const auto& change : changes) {
+        EXPECT_NE(change(), SlotChange::Done);
+    }
+    EXPECT_EQ(ReadFile(ConfigFile()), before);
+    std::filesystem::permissions(ConfigFile(), std::filesystem::perms::owner_read);
+    EXPECT_EQ(RemoveTask(2, Videos), SlotChange::WriteFailed);
+    EXPECT_EQ(ReadFile(ConfigFile()), before);
+}
+
+TEST_F(Settings, APauseIsReadWithTheTaskAndOlderReadersRunTheTaskAllTheSame) {
+    WriteConfig(HandKeptFile);
+    EXPECT_EQ(LoadSlottedTasks(), (std::vector<SlottedTask>{{2, Videos, false}, {5, Notes, true}}));
+    // What a reader of FileType, From and To alone sees: the paused task is an ordinary one.
+    EXPECT_EQ(LoadTasks(), (std::vector<Task>{Videos, Notes}));
+    const ProfileSnapshot file = ProfileSnapshot::Load(ConfigFile());
+    EXPECT_EQ(file.Value("Task5", "To"), "/out");
+    EXPECT_EQ(ReadConfigValue("Task5", "To", ""), "/out");
+
+    for (const char* value : {"0", "", "yes", "2"}) {
+        WriteConfig(std::string("[Task1]\nFileType=*\nPaused=") + value + "\n");
+        EXPECT_FALSE(LoadSlottedTasks().at(0).paused) << value;
+    }
+}
+
+// A new task in a slot, or an emptied slot, does not inherit the pause of the task before.
+TEST_F(Settings, EmptiedAndRefilledSlotsForgetTheirPause) {
+    WriteConfig("[Task1]\nFileType=\nPaused=1\n[Task2]\nFileType=*.b\nPaused=1\n");
+    ASSERT_EQ(AddTask("*.a", "/in", "/out").slot, 1);
+    EXPECT_EQ(
+        ReadFile(ConfigFile()),
+        "[Task1]\nFileType=*.a\nPaused=\nFrom=/in\nTo=/out\n[Task2]\nFileType=*.b\nPaused=1\n");
+    ASSERT_TRUE(ClearAllTasks());
+    EXPECT_EQ(ProfileSnapshot::Load(ConfigFile()).Value("Task2", PausedKey), "");
+    ASSERT_EQ(AddTask("*.c", "/in", "/out").slot, 1);
+    EXPECT_TRUE(std::ranges::none_of(LoadSlottedTasks(), &SlottedTask::paused));
 }
 
 }  // namespace

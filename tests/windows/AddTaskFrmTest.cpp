@@ -47,16 +47,23 @@ class AddTaskDialog : public testing::DialogTest {
     std::string language_ = "NoSuchLanguage";
     std::optional<QString> browserAnswer_;
     std::vector<QString> browserTitles_;
+    std::vector<std::string> questions_;
+    bool answer_ = true;
     TFrmAddTask dialog_{[this] { return language_; },
                         [this](QWidget*, const QString& title) {
                             browserTitles_.push_back(title);
                             return browserAnswer_;
+                        },
+                        [this](QWidget&, const QString& question, const QString&, const QString&) {
+                            questions_.push_back(question.toStdString());
+                            return answer_;
                         }};
     QComboBox* fileType_ = dialog_.findChild<QComboBox*>("cbFileType");
     QLineEdit* from_ = dialog_.findChild<QLineEdit*>("edFrom");
     QLineEdit* to_ = dialog_.findChild<QLineEdit*>("edTo");
     QPushButton* add_ = dialog_.findChild<QPushButton*>("btnAddTask");
     QPushButton* clean_ = dialog_.findChild<QPushButton*>("btnClean");
+    QPushButton* save_ = dialog_.findChild<QPushButton*>("btnSaveTask");
     QLabel* message_ = dialog_.findChild<QLabel*>("lblMsg");
 };
 
@@ -82,6 +89,8 @@ TEST_F(AddTaskDialog, AnEmptyBoxIsNamedAndNothingIsStored) {
         {"", "", "", " Please input file type or file name!"},
         {"", "/in", "/out", " Please input file type or file name!"},
         {" \t ", "/in", "/out", " Please input file type or file name!"},
+        {"\"\"", "/in", "/out", " Please input file type or file name!"},
+        {"*.MP4", "   ", "/out", " Please select the source directory!"},
         {"*.MP4", "", "/out", " Please select the source directory!"},
         {"*.MP4", "/in", "", " Please select a target directory!"},
     };
@@ -108,37 +117,56 @@ TEST_F(AddTaskDialog, StoresInTheFirstFreeSlotAndKeepsTheInputs) {
 }
 
 // The settings file gives a value back without blanks at its ends, without one pair of
-// enclosing quotes and cut at 2047 characters: a folder stored so would later move files
-// from or into another folder than the one typed.
-TEST_F(AddTaskDialog, OnlyTextsThatReadBackAsTypedAreStored) {
+// enclosing quotes and cut at 2047 characters. A folder pasted in quotes or a file type
+// with a stray blank is stored as meant; what would read back as another folder or file
+// than the one named (a real name ending in a blank) is refused rather than stored.
+TEST_F(AddTaskDialog, TextsAreStoredAsMeantAndRefusedOnlyWhenTheyWouldReadBackOtherwise) {
+    const std::string in = (folder_ / "in").string();
+    const std::string blankEnded = (folder_ / "in ").string();
+    std::filesystem::create_directory(in);
+    std::filesystem::create_directory(blankEnded);
+    testing::WriteFile(folder_ / "in" / "clip.mov ", "a file whose name ends in a blank");
+    const std::string longest = "/" + std::string(MaxProfileValueLength - 1, 'x');
     struct Case {
         const char* name;
-        std::string fileType, from, to;
-        bool stored;
+        Task typed;
+        std::optional<Task> stored;
     };
-    const std::string longest = "/" + std::string(MaxProfileValueLength - 1, 'x');
     const Case cases[] = {
-        {"blank after a folder", "*.MP4", "/media/in ", "/out", false},
-        {"blank before a folder", "*.MP4", "/in", " /media/out", false},
-        {"tab after a file type", "*.MP4\t", "/in", "/out", false},
-        {"folder in double quotes", "*.MP4", "\"/media/in\"", "/out", false},
-        {"file type in single quotes", "'clip.mov'", "/in", "/out", false},
-        {"folder one character too long", "*.MP4", "/in", longest + "x", false},
-        {"blanks and quotes inside", "it's a \"clip\".mov", "/media/my in", "/out 'b", true},
-        {"a quote at one end only", "*.MP4", "\"/in", "/out'", true},
-        {"folder of the longest length", "*.MP4", "/in", longest, true},
+        {"folder pasted as a quoted path",
+         {"*.MP4", "\"" + in + "\"", "\"/out\""},
+         Task{"*.MP4", in, "/out"}},
+        {"blank after a folder",
+         {"*.MP4", "/media/in ", "/out"},
+         Task{"*.MP4", "/media/in", "/out"}},
+        {"blanks around a quoted folder",
+         {"*.MP4", " '/in' ", "/out"},
+         Task{"*.MP4", "/in", "/out"}},
+        {"tab after a file type", {"*.MP4\t", "/in", "/out"}, Task{"*.MP4", "/in", "/out"}},
+        {"file type in single quotes",
+         {"'clip.mov'", "/in", "/out"},
+         Task{"clip.mov", "/in", "/out"}},
+        {"blanks and quotes inside",
+         {"it's a \"clip\".mov", "/media/my in", "/out 'b"},
+         Task{"it's a \"clip\".mov", "/media/my in", "/out 'b"}},
+        {"a quote at one end only", {"*.MP4", "\"/in", "/out'"}, Task{"*.MP4", "\"/in", "/out'"}},
+        {"folder of the longest length", {"*.MP4", "/in", longest}, Task{"*.MP4", "/in", longest}},
+        {"a folder whose real name ends in a blank", {"*.MP4", blankEnded, "/out"}, std::nullopt},
+        {"a file whose real name ends in a blank", {"clip.mov ", in, "/out"}, std::nullopt},
+        {"blanks kept inside the quotes", {"*.MP4", "\" /in \"", "/out"}, std::nullopt},
+        {"folder one character too long", {"*.MP4", "/in", longest + "x"}, std::nullopt},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(ConfigFile());
-        Fill(c.fileType, c.from, c.to);
+        Fill(c.typed.fileType, c.typed.from, c.typed.to);
         if (!c.stored) {
             ExpectAddSays(" Blanks or quotes at the ends, or too long!");
             EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
             continue;
         }
         ExpectAddSays("  Task 1   Save successfully!");
-        EXPECT_EQ(LoadTasks(), (std::vector<Task>{{c.fileType, c.from, c.to}}));
+        EXPECT_EQ(LoadTasks(), std::vector<Task>{*c.stored});
     }
 }
 
@@ -148,6 +176,17 @@ TEST_F(AddTaskDialog, TwentyTasksTakeEverySlot) {
     Fill("*.MP4", "/in", "/out");
     ExpectAddSays(" Most can only add 20 tasks!");
     EXPECT_EQ(testing::ReadFile(ConfigFile()), before);
+}
+
+// Refusing a twenty-first task is the answer even where the file could not be saved.
+TEST_F(AddTaskDialog, TwentyTasksInAReadOnlyFileTakeEverySlot) {
+    WriteConfig(TakenSlots(MaxTaskSlots));
+    testing::UnwritableSettings unwritable(folder_.path());
+    if (!unwritable.active()) {
+        GTEST_SKIP() << "this system cannot refuse a save";
+    }
+    Fill("*.MP4", "/in", "/out");
+    ExpectAddSays(" Most can only add 20 tasks!");
 }
 
 TEST_F(AddTaskDialog, SpeaksTheLanguageItWasShownIn) {
@@ -166,15 +205,66 @@ TEST_F(AddTaskDialog, SpeaksTheLanguageItWasShownIn) {
     ExpectCleanSays(" Clean All Task successfully!");
 }
 
-TEST_F(AddTaskDialog, CleaningLeavesTheMainWindowsTableUntilRefresh) {
+TEST_F(AddTaskDialog, CleaningAsksFirstAndLeavesTheMainWindowsTableUntilRefresh) {
     WriteConfig(TakenSlots(2));
     TaskTable table([](const TaskLaunch&) { return true; });
     table.Load();
+    answer_ = false;
+    const QString quiet = message_->text();
+    QTest::mouseClick(clean_, Qt::LeftButton);
+    EXPECT_EQ(LoadTasks().size(), 2u);
+    EXPECT_EQ(message_->text(), quiet);
+    answer_ = true;
     ExpectCleanSays(" Clean All Task successfully!");
+    EXPECT_EQ(questions_,
+              std::vector<std::string>(2,
+                                       "Remove every task from Config.ini? Tasks removed: 2. This "
+                                       "cannot be undone."));
     EXPECT_TRUE(LoadTasks().empty());
     EXPECT_EQ(table.Tasks().size(), 2u);
     table.Refresh();
     EXPECT_TRUE(table.Tasks().empty());
+}
+
+// Opened on a task of the grid, the dialog shows it, saves it into its own slot (keeping
+// its pause and every other line of the file) and tells the grid; Add Task brings back
+// adding, with the texts left in the boxes.
+TEST_F(AddTaskDialog, EditsOneTaskInItsOwnSlot) {
+    const std::string before =
+        "; kept\n[Task1]\nFileType=*.a\nFrom=/in\nTo=/out\n"
+        "[Task3]\nFileType=*.MP4\nFrom=/videos\nTo=/archive\nPaused=1\n";
+    WriteConfig(before);
+    dialog_.hide();
+    std::vector<SlottedTask> told;
+    dialog_.EditTask({3, {"*.MP4", "/videos", "/archive"}, true},
+                     [&](const SlottedTask& saved) { told.push_back(saved); });
+    EXPECT_TRUE(dialog_.isVisible());
+    EXPECT_EQ(dialog_.windowTitle(), "Edit Task 3");
+    EXPECT_EQ(fileType_->currentText(), "*.MP4");
+    EXPECT_EQ(from_->text(), "/videos");
+    EXPECT_EQ(to_->text(), "/archive");
+    EXPECT_TRUE(save_->isVisible());
+    EXPECT_FALSE(add_->isVisible());
+    EXPECT_FALSE(clean_->isVisible());
+
+    Fill("*.MOV", "\"/films\"", "/archive");
+    ExpectStampedMessage(*save_, *message_, "  Task 3   Save successfully!");
+    EXPECT_EQ(testing::ReadFile(ConfigFile()),
+              "; kept\n[Task1]\nFileType=*.a\nFrom=/in\nTo=/out\n"
+              "[Task3]\nFileType=*.MOV\nFrom=/films\nTo=/archive\nPaused=1\n");
+    EXPECT_EQ(told, (std::vector<SlottedTask>{{3, {"*.MOV", "/films", "/archive"}, true}}));
+
+    // Changed by hand meanwhile: the edit is not forced over what the slot holds now.
+    WriteConfig(before);
+    Fill("*.AVI", "/films", "/archive");
+    ExpectStampedMessage(*save_, *message_, " Changed meanwhile: Refresh Task first!");
+    EXPECT_EQ(testing::ReadFile(ConfigFile()), before);
+
+    dialog_.AddNewTasks();
+    EXPECT_EQ(dialog_.windowTitle(), "Add Task");
+    EXPECT_TRUE(add_->isVisible());
+    EXPECT_FALSE(save_->isVisible());
+    EXPECT_EQ(fileType_->currentText(), "*.AVI");
 }
 
 TEST_F(AddTaskDialog, AClickOnAFolderBoxOpensTheBrowserAndCancelKeepsTheText) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -18,11 +19,12 @@ namespace fs = std::filesystem;
 using Snapshot = std::map<std::string, std::string>;  // file under the root: content
 
 // Every file under `root` with its content, so that any change shows up in a comparison;
-// the program's history is looked at on its own.
+// the program's history is looked at on its own, and its lock is the program's alone.
 Snapshot TakeSnapshot(const fs::path& root) {
     Snapshot files;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {
-        if (entry.is_regular_file() && entry.path().filename() != "History.log") {
+        const fs::path name = entry.path().filename();
+        if (entry.is_regular_file() && name != "History.log" && name != ".tavrel.lock") {
             files[fs::relative(entry.path(), root).generic_string()] =
                 testing::ReadFile(entry.path());
         }
@@ -129,6 +131,140 @@ TEST(EndToEnd, MovesGoOnAfterTheProgramsFileWasReplaced) {
     EXPECT_TRUE(AppearsWithin(outbox / "after.txt", std::chrono::seconds(10)));
     running.terminate();
     running.waitForFinished();
+}
+
+// A settings folder with one task at a one-second interval over real folders, whose target
+// already holds a file of one name: that file stays behind at every pass.
+class SettingsFolder {
+  public:
+    SettingsFolder() {
+        for (const fs::path& folder : {inbox(), outbox()}) {
+            fs::create_directory(folder);
+        }
+        testing::WriteFile(inbox() / "taken.txt", "new");
+        testing::WriteFile(outbox() / "taken.txt", "old");
+        testing::WriteFile(root_ / "Config.ini",
+                           "[Interval]\nHour=00\nMinute=00\nSecond=01\n"
+                           "[Task1]\nFileType=*.txt\nFrom=" +
+                               inbox().string() + "\nTo=" + outbox().string() + "\n");
+    }
+    fs::path path() const { return root_.path(); }
+    fs::path inbox() const { return root_ / "inbox"; }
+    fs::path outbox() const { return root_ / "outbox"; }
+    // A pass has run since the call: a file put into the inbox reached the outbox.
+    bool PassRan(const std::string& name) const {
+        testing::WriteFile(inbox() / name, name);
+        return AppearsWithin(outbox() / name, std::chrono::seconds(20));
+    }
+    std::size_t HistoryLinesAbout(const std::string& file) const {
+        std::istringstream history(testing::ReadFile(root_ / "History.log"));
+        std::size_t count = 0;
+        for (std::string line; std::getline(history, line);) {
+            count += line.find("\t" + file + "\t") != std::string::npos;
+        }
+        return count;
+    }
+
+  private:
+    testing::TemporaryFolder root_;
+};
+
+// The program without a screen, as the service runs it, in `folder`; the user's private
+// runtime folder is one of the test's own.
+class Started {
+  public:
+    Started(const fs::path& folder, const fs::path& runtime) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime.string()));
+        process_.setProcessEnvironment(environment);
+        process_.setWorkingDirectory(QString::fromStdString(folder.string()));
+        process_.start(QString::fromStdString((ProgramFolder() / TAVREL_PROGRAM).string()));
+        EXPECT_TRUE(process_.waitForStarted());
+    }
+    ~Started() {
+        process_.kill();
+        process_.waitForFinished();
+    }
+    QProcess& process() { return process_; }
+    bool EndsWithin(std::chrono::seconds time) {
+        return process_.waitForFinished(
+            static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(time).count()));
+    }
+    std::string Errors() { return process_.readAllStandardError().toStdString(); }
+
+  private:
+    QProcess process_;
+};
+
+class OneProgramPerFolder : public ::testing::Test {
+  protected:
+    OneProgramPerFolder() { fs::permissions(runtime_.path(), fs::perms::owner_all); }
+    testing::TemporaryFolder runtime_;
+};
+
+// A second start in a served folder says so in one line and ends, and the history gets
+// one line for a problem that comes back at every pass, not one per program.
+TEST_F(OneProgramPerFolder, ASecondStartEndsAndTheProblemIsRecordedOnce) {
+    SettingsFolder folder;
+    Started first(folder.path(), runtime_.path());
+    ASSERT_TRUE(folder.PassRan("one.txt"));
+    Started second(folder.path(), runtime_.path());
+    ASSERT_TRUE(second.EndsWithin(std::chrono::seconds(10)));
+    EXPECT_EQ(second.process().exitCode(), 0);
+    EXPECT_EQ(second.Errors(), "Tavrel already runs for this settings folder; this start ends: " +
+                                   fs::canonical(folder.path()).string() + "\n");
+    EXPECT_TRUE(folder.PassRan("two.txt"));
+    EXPECT_TRUE(folder.PassRan("three.txt"));
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+    EXPECT_EQ(folder.HistoryLinesAbout("taken.txt"), 1u);
+    // Only what a user should read: the history's lines, and no notice of Qt's.
+    EXPECT_EQ(first.Errors(), "");
+}
+
+// A killed program holds no lock and its socket is no obstacle: the next start serves the
+// folder, and a start after that finds it.
+TEST_F(OneProgramPerFolder, AKilledFirstProgramNeverBlocksTheNextStart) {
+    SettingsFolder folder;
+    {
+        Started killed(folder.path(), runtime_.path());
+        ASSERT_TRUE(folder.PassRan("one.txt"));
+        killed.process().kill();
+        ASSERT_TRUE(killed.EndsWithin(std::chrono::seconds(10)));
+    }
+    Started next(folder.path(), runtime_.path());
+    EXPECT_TRUE(folder.PassRan("two.txt"));
+    EXPECT_EQ(next.process().state(), QProcess::Running);
+    Started later(folder.path(), runtime_.path());
+    EXPECT_TRUE(later.EndsWithin(std::chrono::seconds(10)));
+}
+
+TEST_F(OneProgramPerFolder, TwoFoldersRunTwoPrograms) {
+    SettingsFolder one, two;
+    Started first(one.path(), runtime_.path());
+    Started second(two.path(), runtime_.path());
+    EXPECT_TRUE(one.PassRan("a.txt"));
+    EXPECT_TRUE(two.PassRan("b.txt"));
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+    EXPECT_EQ(second.process().state(), QProcess::Running);
+}
+
+// The start at login of Windows names the folder on the command line.
+TEST_F(OneProgramPerFolder, TheSettingsFolderMayBeNamedOnTheCommandLine) {
+    SettingsFolder folder;
+    testing::TemporaryFolder elsewhere;
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime_.path().string()));
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(QString::fromStdString(elsewhere.path().string()));
+    program.start(QString::fromStdString((ProgramFolder() / TAVREL_PROGRAM).string()),
+                  {"--settings-folder", QString::fromStdString(folder.path().string())});
+    EXPECT_TRUE(folder.PassRan("a.txt"));
+    program.kill();
+    program.waitForFinished();
+    EXPECT_FALSE(fs::exists(elsewhere / "History.log"));
 }
 #endif
 

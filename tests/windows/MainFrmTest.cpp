@@ -43,7 +43,7 @@ class CountingDialog : public QDialog {
 
 QWidget* NextTabStop(QWidget* from) {
     QWidget* next = from->nextInFocusChain();
-    while (next != from && !(next->focusPolicy() & Qt::TabFocus)) {
+    while (next != from && (!(next->focusPolicy() & Qt::TabFocus) || next->isHidden())) {
         next = next->nextInFocusChain();
     }
     return next;
@@ -64,6 +64,8 @@ TEST_F(MainWindow, ShowsItsControlsWhereTheyWereDesigned) {
         {"sgTask", {5, 76, 424, 241}, ""},
         {"btnCleanTask", {270, 40, 75, 25}, "Clean Task"},
         {"btnRefreshTask", {351, 40, 75, 25}, "Refresh Task"},
+        {"btnRunNow", {189, 9, 75, 25}, "Run now"},
+        {"btnPause", {189, 40, 75, 25}, "Pause"},
     };
     for (const Control& control : controls) {
         const QWidget& widget = Find<QWidget>(control.name);
@@ -91,12 +93,13 @@ TEST_F(MainWindow, ShowsItsControlsWhereTheyWereDesigned) {
     for (const QAction* menu : Find<QMenuBar>("MainMenu1").actions()) {
         menus.push_back(menu->text().toStdString());
     }
-    EXPECT_EQ(menus, (std::vector<std::string>{"Language", "About", "Home", "History"}));
+    EXPECT_EQ(menus, (std::vector<std::string>{"Language", "About", "Home", "History", "Task",
+                                               "Options"}));
     EXPECT_EQ(Find<QMenu>("Language").title(), "Language");
     EXPECT_EQ(Find<QAction>("Home").toolTip().toStdString(), HomePageAddress());
 
-    const char* const tabOrder[] = {"btnInterval",  "btnAddTask",     "sgTask",
-                                    "btnCleanTask", "btnRefreshTask", "btnInterval"};
+    const char* const tabOrder[] = {"btnInterval",    "btnAddTask", "sgTask",   "btnCleanTask",
+                                    "btnRefreshTask", "btnRunNow",  "btnPause", "btnInterval"};
     for (std::size_t i = 0; i + 1 < std::size(tabOrder); ++i) {
         EXPECT_EQ(NextTabStop(&Find<QWidget>(tabOrder[i]))->objectName(), tabOrder[i + 1]);
     }
@@ -115,6 +118,7 @@ TEST_F(MainWindow, ShowsTheTasksInBothShapesOfTheGrid) {
     EXPECT_EQ(GridRows(), (Rows{{"*.MP4", "/videos", "/archive"},
                                 {"notes.txt", "/in box", "/out & old"},
                                 {"", "", ""}}));
+    EXPECT_EQ(SlotNumbers(), (std::vector<std::string>{"2", "5", ""}));
     EXPECT_EQ(header.sectionResizeMode(0), QHeaderView::Interactive);
     EXPECT_EQ(grid.columnWidth(0), 100);
     EXPECT_EQ(grid.columnWidth(1), 162) << "the first resize sets the folder columns";
@@ -125,6 +129,7 @@ TEST_F(MainWindow, ShowsTheTasksInBothShapesOfTheGrid) {
     EXPECT_EQ(GridRows(), (Rows{{"File Type", "From", "To"},
                                 {"*.MP4", "/videos", "/archive"},
                                 {"notes.txt", "/in box", "/out & old"}}));
+    EXPECT_EQ(SlotNumbers(), (std::vector<std::string>{"", "2", "5"}));
     EXPECT_TRUE(grid.selectionModel()->isRowSelected(0, {}));
 
     // Whole rows, ranges of them, never an edit.
@@ -148,12 +153,25 @@ TEST_F(MainWindow, RefreshTaskTakesTasksAddedSinceStartUp) {
     EXPECT_EQ(GridRows().size(), 3u);
 }
 
-TEST_F(MainWindow, CleanTaskEmptiesTheGridAndEverySlot) {
+// Clean Task asks first, naming how many tasks Config.ini loses; without a yes nothing goes.
+TEST_F(MainWindow, CleanTaskAsksAndEmptiesTheGridAndEverySlot) {
     WriteConfig(TasksInSlots2And5);
     ShowWindow();
+    answer_ = false;
+    QTest::mouseClick(&Find<QPushButton>("btnCleanTask"), Qt::LeftButton);
+    EXPECT_EQ(LoadTasks().size(), 2u);
+    EXPECT_EQ(GridRows().size(), 3u);
+    answer_ = true;
     QTest::mouseClick(&Find<QPushButton>("btnCleanTask"), Qt::LeftButton);
     EXPECT_EQ(GridRows(), (Rows{{"File Type", "From", "To"}}));
     EXPECT_TRUE(LoadTasks().empty());
+    EXPECT_EQ(questions_,
+              std::vector<std::string>(2,
+                                       "Remove every task from Config.ini? Tasks removed: 2. This "
+                                       "cannot be undone."));
+    // Nothing left to lose: no question.
+    QTest::mouseClick(&Find<QPushButton>("btnCleanTask"), Qt::LeftButton);
+    EXPECT_EQ(questions_.size(), 2u);
 }
 
 TEST_F(MainWindow, CleanTaskThatCannotWriteShowsTheTasksStillKept) {

@@ -20,6 +20,26 @@ class MainWindowTest : public ::testing::Test {
     void WriteConfig(const std::string& content) const {
         WriteFile(folder_ / "Config.ini", content);
     }
+    // The desktop as the window sees it: questions answered with `answer_` and kept in
+    // `questions_`, a tray where `trayAvailable_` says so, login starts in a folder of the
+    // test's own.
+    MainWindowDesktop Desktop() {
+        return {[this](QWidget&, const QString& question, const QString&, const QString&) {
+                    questions_.push_back(question.toStdString());
+                    return answer_;
+                },
+                [this] { return trayAvailable_; }, TestLoginStart()};
+    }
+    // Login starts of the test's own: an autostart folder in a temporary folder, or a
+    // registry key of its own beside Windows' Run key.
+    LoginStart TestLoginStart() const {
+#ifdef _WIN32
+        return LoginStart(QStringLiteral("HKEY_CURRENT_USER\\Software\\Tavrel tests\\") +
+                          QString::fromStdU16String(autostart_.path().filename().u16string()));
+#else
+        return LoginStart(QString::fromStdU16String((autostart_ / "autostart").u16string()));
+#endif
+    }
     // Creates and shows the window, as start-up does once the settings are in place.
     TFrmMain& ShowWindow() {
         window_ = std::make_unique<TFrmMain>(
@@ -28,7 +48,7 @@ class MainWindowTest : public ::testing::Test {
                 showModes_.push_back(showMode);
                 return true;
             }),
-            [this](const std::string& target) { opened_.push_back(target); });
+            [this](const std::string& target) { opened_.push_back(target); }, Desktop());
         window_->show();
         QApplication::processEvents();
         return *window_;
@@ -39,7 +59,9 @@ class MainWindowTest : public ::testing::Test {
         EXPECT_NE(control, nullptr) << name;
         return *control;
     }
-    QTableWidget& Grid() const { return Find<QTableWidget>("sgTask"); }
+    QTableWidget& Grid() const {
+        return Find<QTableWidget>("sgTask");
+    }
     // The grid's rows as text, as a user reads them.
     std::vector<std::vector<std::string>> GridRows() const {
         std::vector<std::vector<std::string>> rows;
@@ -53,9 +75,22 @@ class MainWindowTest : public ::testing::Test {
         }
         return rows;
     }
+    // The slot numbers before the rows.
+    std::vector<std::string> SlotNumbers() const {
+        std::vector<std::string> numbers;
+        for (int row = 0; row < Grid().rowCount(); ++row) {
+            numbers.push_back(
+                Grid().model()->headerData(row, Qt::Vertical).toString().toStdString());
+        }
+        return numbers;
+    }
 
     TemporaryFolder folder_;
     CurrentDirectoryScope inFolder_{folder_.path()};
+    TemporaryFolder autostart_;
+    std::vector<std::string> questions_;
+    bool answer_ = true;
+    bool trayAvailable_ = false;
     std::vector<std::string> moves_;
     std::vector<int> showModes_;
     std::vector<std::string> opened_;

@@ -1,0 +1,17 @@
+#include "PassTally.h"
+
+namespace tavrel {
+
+void PassTally::Count(Outcome outcome) {
+    if (outcome == Outcome::Moved) {
+        ++moved;
+    } else if (outcome == Outcome::Started) {
+        ++started;
+    } else if (IsProblem(outcome)) {
+        ++problems;
+    } else {
+        ++waiting;
+    }
+}
+
+}  // namespace tavrel

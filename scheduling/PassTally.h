@@ -1,0 +1,19 @@
+#pragma once
+
+#include "HistoryEvent.h"
+
+namespace tavrel {
+
+// How one pass went, counted over every event its movers reported (a problem that came
+// back counts at every pass, though the history records it once).
+struct PassTally {
+    int moved = 0;
+    int waiting = 0;      // put off to a later pass, which is no problem
+    int problems = 0;     // files that stayed, tasks that failed or got no move
+    int started = 0;      // moves handed to an interpreter that reports nothing back
+    int newProblems = 0;  // the problems the history recorded as new at this pass
+
+    void Count(Outcome outcome);
+};
+
+}  // namespace tavrel

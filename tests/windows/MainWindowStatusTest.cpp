@@ -1,0 +1,204 @@
+#include <QAction>
+#include <QDateTime>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include <filesystem>
+
+#include "IniHelper.h"
+#include "MainWindowTesting.h"
+#include "ProgramFolder.h"
+#include "TimeStamp.h"
+
+namespace tavrel {
+namespace {
+
+using MainWindowStatus = testing::MainWindowTest;
+
+#ifdef _WIN32
+constexpr const char* TavrelProgram = "tavrel.exe";
+#else
+constexpr const char* TavrelProgram = "tavrel";
+#endif
+
+const char* const TwoTasks =
+    "[Interval]\nHour=00\nMinute=10\nSecond=00\n"
+    "[Task2]\nFileType=*.MP4\nFrom=/videos\nTo=/archive\n"
+    "[Task5]\nFileType=notes.txt\nFrom=/in\nTo=/out\n";
+
+// The clock time `seconds` from now, as the window writes it.
+std::string ClockIn(int seconds) {
+    const QDateTime then = QDateTime::currentDateTime().addSecs(seconds);
+    const QString separator = QString::fromStdString(LocaleTimeSeparator());
+    return then.toString("HH").toStdString() + separator.toStdString() +
+           then.toString("mm").toStdString() + separator.toStdString() +
+           then.toString("ss").toStdString();
+}
+
+TEST_F(MainWindowStatus, TellsTheNextPassByTheClockAndPausesTheCountdown) {
+    WriteConfig(TwoTasks);
+    TFrmMain& window = ShowWindow();
+    const QLabel& next = Find<QLabel>("lblNextPass");
+    const std::string before = ClockIn(600);
+    const std::string shown = next.text().toStdString();
+    EXPECT_TRUE(shown == "Next pass at " + before || shown == "Next pass at " + ClockIn(600))
+        << shown;
+
+    QTest::mouseClick(&Find<QPushButton>("btnPause"), Qt::LeftButton);
+    EXPECT_EQ(next.text(), "Paused: no pass runs until Resume");
+    EXPECT_TRUE(Find<QPushButton>("btnResume").isVisible());
+    EXPECT_FALSE(Find<QPushButton>("btnPause").isVisible());
+    QLabel& countdown = Find<QLabel>("lblInterval");
+    countdown.setText("00:00:01");
+    window.Timer1Timer();
+    EXPECT_EQ(countdown.text(), "00:00:01") << "a paused countdown stands still";
+    EXPECT_TRUE(moves_.empty());
+
+    QTest::mouseClick(&Find<QPushButton>("btnResume"), Qt::LeftButton);
+    window.Timer1Timer();
+    EXPECT_EQ(countdown.text(), "00:10:00");
+    EXPECT_EQ(moves_.size(), 2u);
+
+    WriteConfig("[Interval]\nMinute=75\n");
+    countdown.setText("ab");
+    window.Timer1Timer();
+    EXPECT_EQ(next.text(), "No pass: the saved interval is no time");
+}
+
+TEST_F(MainWindowStatus, RunNowMovesEveryTaskAndLeavesTheCountdown) {
+    WriteConfig(TwoTasks);
+    ShowWindow();
+    const QString countdown = Find<QLabel>("lblInterval").text();
+    QTest::mouseClick(&Find<QPushButton>("btnRunNow"), Qt::LeftButton);
+    EXPECT_EQ(moves_.size(), 2u);
+    EXPECT_EQ(Find<QLabel>("lblInterval").text(), countdown);
+}
+
+// The last pass's counts, stamped with the time it ended; a click opens History.
+TEST_F(MainWindowStatus, TellsHowTheLastPassWentAndOpensHistory) {
+    TFrmMain& window = ShowWindow();
+    QDialog history;
+    window.SetDialogs({nullptr, nullptr, nullptr, &history});
+    QLabel& last = Find<QLabel>("lblLastPass");
+    EXPECT_EQ(last.text(), "No pass has run yet");
+
+    PassTally tally;
+    tally.moved = 12;
+    tally.waiting = 1;
+    const std::string stamp = TimeStamp();
+    window.PassEnded(tally);
+    const std::string shown = last.text().toStdString();
+    EXPECT_TRUE(shown == stamp + ": 12 moved, 1 waiting, 0 problems" ||
+                shown == TimeStamp() + ": 12 moved, 1 waiting, 0 problems")
+        << shown;
+
+    // Where the interpreter reports nothing back (Windows), moves are only started.
+    tally = {};
+    tally.started = 3;
+    tally.problems = 1;
+    window.PassEnded(tally);
+    EXPECT_TRUE(last.text().endsWith(": 3 moves started, 1 problems")) << last.text().toStdString();
+
+    QTest::mouseClick(&last, Qt::LeftButton);
+    EXPECT_TRUE(history.isVisible());
+}
+
+// Tasks added or cleaned in the Add Task dialog, or by hand, wait for Refresh Task: the
+// window says so until then.
+TEST_F(MainWindowStatus, NotesWhenConfigIniHoldsOtherTasksThanTheGrid) {
+    WriteConfig(TwoTasks);
+    TFrmMain& window = ShowWindow();
+    const QLabel& note = Find<QLabel>("lblNote");
+    EXPECT_FALSE(note.isVisible());
+    ASSERT_TRUE(ClearAllTasks());
+    window.Timer1Timer();
+    EXPECT_TRUE(note.isVisible());
+    EXPECT_EQ(note.text(), "Tasks changed: Refresh Task to use them");
+    EXPECT_EQ(moves_.size(), 0u);
+    window.btnRefreshTaskClick();
+    EXPECT_FALSE(note.isVisible());
+    ASSERT_EQ(AddTask("*.x", "/a", "/b").slot, 1);
+    window.CheckTasksChanged();
+    EXPECT_TRUE(note.isVisible());
+}
+
+// Without the tray, closing ends the program, but not before the user heard that moves
+// stop; with it, the window goes into the tray and the passes go on.
+TEST_F(MainWindowStatus, ClosingSaysMovesStopUnlessTheTrayKeepsThemGoing) {
+    WriteConfig(TwoTasks);
+    TFrmMain& window = ShowWindow();
+    answer_ = false;
+    window.close();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(questions_, (std::vector<std::string>{
+                              "Close Tavrel? Its tasks do not move until it is started again. "
+                              "Tasks: 2."}));
+
+    trayAvailable_ = true;
+    QAction& keep = Find<QAction>("KeepInTray");
+    EXPECT_FALSE(keep.isChecked()) << "off unless chosen";
+    keep.trigger();
+    EXPECT_EQ(ReadConfigValue("Options", "KeepInTray", ""), "1");
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(questions_.size(), 1u);
+    window.BringToFront();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(GridRows().size(), 3u) << "coming back from the tray keeps the grid";
+
+    ShowWindow();
+    EXPECT_TRUE(Find<QAction>("KeepInTray").isChecked()) << "kept in Config.ini";
+}
+
+TEST_F(MainWindowStatus, TheTrayMenuOffersShowRunNowPauseHistoryAndQuit) {
+    WriteConfig(TwoTasks);
+    TFrmMain& window = ShowWindow();
+    const auto items = [&] {
+        std::vector<std::string> texts;
+        for (const char* name :
+             {"TrayShow", "TrayRunNow", "TrayPause", "TrayResume", "TrayHistory", "TrayQuit"}) {
+            const QAction& item = Find<QAction>(name);
+            if (item.isVisible()) {
+                texts.push_back(item.text().toStdString());
+            }
+        }
+        return texts;
+    };
+    EXPECT_EQ(items(), (std::vector<std::string>{"Show", "Run now", "Pause", "History", "Quit"}));
+    Find<QAction>("TrayPause").trigger();
+    EXPECT_EQ(items(), (std::vector<std::string>{"Show", "Run now", "Resume", "History", "Quit"}));
+    Find<QAction>("TrayRunNow").trigger();
+    EXPECT_EQ(moves_.size(), 2u);
+    Find<QAction>("TrayQuit").trigger();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(questions_.empty()) << "Quit from the tray is the user's own word";
+}
+
+// Start at login is an autostart entry that starts the program in this settings folder;
+// taking the choice back removes it.
+TEST_F(MainWindowStatus, StartAtLoginWritesAndRemovesTheEntry) {
+    ShowWindow();
+    QAction& start = Find<QAction>("StartAtLogin");
+    EXPECT_FALSE(start.isChecked()) << "off unless chosen";
+    start.trigger();
+    const QString program =
+        QString::fromStdU16String((ProgramFolder() / TavrelProgram).u16string());
+    const QString folder = QString::fromStdU16String(folder_.path().u16string());
+    EXPECT_TRUE(TestLoginStart().StartsIn(program, folder));
+#ifndef _WIN32
+    const std::filesystem::path entry = autostart_ / "autostart" / "tavrel.desktop";
+    EXPECT_NE(testing::ReadFile(entry).find("\nPath=" + folder_.path().string() + "\n"),
+              std::string::npos);
+#endif
+    ShowWindow();
+    EXPECT_TRUE(Find<QAction>("StartAtLogin").isChecked());
+    Find<QAction>("StartAtLogin").trigger();
+    EXPECT_FALSE(TestLoginStart().StartsIn(program, folder));
+    EXPECT_FALSE(Find<QAction>("StartAtLogin").isChecked());
+}
+
+}  // namespace
+}  // namespace tavrel
