@@ -196,7 +196,7 @@ TEST_F(PassRecorderTest, AStandardOutputNobodyReadsHoldsUpNoMover) {
         fcntl(pipeFds[1], F_SETFL, 0);
         dup2(pipeFds[1], STDOUT_FILENO);
         FakeMovers movers;
-        PassRecorder recorder(movers.Starter(), [](int) {});
+        PassRecorder recorder(movers.Starter(), [](const PassTally&) {});
         for (std::size_t pass = 0; pass < 3; ++pass) {
             PassOf(recorder, {videos_});
             movers.End(pass, Outcome({"clip" + std::to_string(pass) + ".mp4"}));
@@ -215,7 +215,7 @@ TEST_F(PassRecorderTest, AHistoryLockedByAnotherProgramHoldsUpNoMoverAndLosesNot
     ASSERT_EQ(flock(held, LOCK_EX), 0);
     testing::ChildProcess passes([this] {
         FakeMovers movers;
-        PassRecorder recorder(movers.Starter(), [](int) {});
+        PassRecorder recorder(movers.Starter(), [](const PassTally&) {});
         PassOf(recorder, {videos_});
         movers.End(0, Outcome({"clip.mp4"}));
         return true;
