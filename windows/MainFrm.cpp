@@ -146,14 +146,15 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desk
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
 
+    FormCreate();
     // The client area keeps its designed size between the menu bar and the status lines,
-    // whatever height the style gives those.
+    // whatever height the style and the font give those once they hold their texts.
+    ensurePolished();
     resize(DesignedClient.width(), DesignedClient.height() + menuBar()->sizeHint().height() +
                                        statusBar()->sizeHint().height());
     layout()->activate();
     resize(size() + DesignedClient - ui->centralwidget->size());
     CentreOnScreen(*this);
-    FormCreate();
 }
 
 TFrmMain::~TFrmMain() = default;
