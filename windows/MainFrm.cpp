@@ -146,15 +146,17 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desk
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
 
-    FormCreate();
-    // The client area keeps its designed size between the menu bar and the status lines,
-    // whatever height the style and the font give those once they hold their texts.
-    ensurePolished();
     resize(DesignedClient.width(), DesignedClient.height() + menuBar()->sizeHint().height() +
                                        statusBar()->sizeHint().height());
+    CentreOnScreen(*this);
+    FormCreate();
+}
+
+// The client area keeps its designed size between the menu bar and the status lines,
+// whatever height the style and the font give those once they are shown.
+void TFrmMain::FitClientArea() {
     layout()->activate();
     resize(size() + DesignedClient - ui->centralwidget->size());
-    CentreOnScreen(*this);
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -679,6 +681,9 @@ void TFrmMain::showEvent(QShowEvent* event) {
     // Only a show by the program counts: the window system's own show events, such as a
     // restore from the task bar, must not reload the table.
     if (!event->spontaneous()) {
+        if (!tableLoaded) {
+            FitClientArea();
+        }
         FormShow();
     }
 }

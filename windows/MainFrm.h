@@ -114,6 +114,7 @@ class TFrmMain : public QMainWindow {
     void InitStatusLines();
     void InitTaskActions();
     void InitTray();
+    void FitClientArea();
     void ShowTable(int currentRow = 0);
     // The History item's caption in the language in force, then the problems' count.
     void ShowProblemCount();
