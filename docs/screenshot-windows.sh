@@ -47,6 +47,7 @@ To=D:\Archive\Videos
 FileType=*.JPG
 From=C:\Users\Ana\Camera
 To=C:\Users\Ana\Pictures\Inbox
+Paused=1
 [Task3]
 FileType=report.pdf
 From=C:\Users\Ana\Downloads

@@ -1,6 +1,7 @@
 #include "FormStyle.h"
 
 #include <QFont>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QWidget>
 
@@ -11,7 +12,11 @@ void ApplyFormStyle(QWidget& form) {
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
     form.setFont(font);
-    form.setWindowIcon(QIcon(QStringLiteral(":/tavrel.png")));
+    // The application's icon is every window's that has none of its own: read once, not
+    // once a window, which cost a start-up more than all its windows' icons are worth.
+    if (QGuiApplication::windowIcon().isNull()) {
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrel.png")));
+    }
 }
 
 }  // namespace tavrel

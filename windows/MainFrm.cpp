@@ -50,6 +50,15 @@ QString ToQString(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+// What tells that the settings file changed: its size and time of change, or nothing when
+// it is missing.
+QString SettingsStamp() {
+    const QFileInfo settings(QDir::current().filePath(QString::fromLatin1(ConfigFileName)));
+    return settings.exists() ? QString::number(settings.size()) + u' ' +
+                                   QString::number(settings.lastModified().toMSecsSinceEpoch())
+                             : QString();
+}
+
 // A dialog that is already open is only brought to the front, so its show handler, which
 // translates it and may reset what the user sees, does not run again.
 void ShowOrRaise(QWidget* dialog) {
@@ -146,14 +155,19 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desk
     Timer1.setInterval(1000);
     connect(&Timer1, &QTimer::timeout, this, &TFrmMain::Timer1Timer);
 
-    // The client area keeps its designed size between the menu bar and the status lines,
-    // whatever height the style gives those.
     resize(DesignedClient.width(), DesignedClient.height() + menuBar()->sizeHint().height() +
                                        statusBar()->sizeHint().height());
-    layout()->activate();
-    resize(size() + DesignedClient - ui->centralwidget->size());
     CentreOnScreen(*this);
     FormCreate();
+}
+
+// The client area keeps its designed size between the menu bar and the status lines,
+// whatever height the style and the font give those once they are shown.
+void TFrmMain::FitClientArea() {
+    layout()->activate();
+    if (ui->centralwidget->size() != DesignedClient) {
+        resize(size() + DesignedClient - ui->centralwidget->size());
+    }
 }
 
 TFrmMain::~TFrmMain() = default;
@@ -282,9 +296,9 @@ void TFrmMain::FormShow() {
         return;
     }
     tableLoaded = true;
+    settingsStamp = SettingsStamp();
     table.Load();
     ShowTable();
-    CheckTasksChanged();
 }
 
 void TFrmMain::FormResize() {
@@ -307,18 +321,17 @@ void TFrmMain::Timer1Timer() {
         }
     }
     ShowNextPass();
-    // A look at the file's size and time each second; its tasks are read only when it changed.
-    const QFileInfo settings(QDir::current().filePath(QString::fromLatin1(ConfigFileName)));
-    const QString stamp = settings.exists()
-                              ? QString::number(settings.size()) + u' ' +
-                                    QString::number(settings.lastModified().toMSecsSinceEpoch())
-                              : QString();
+    CheckSettingsFile();
+}
+
+// A look at the file's size and time; its tasks are read only when it changed.
+void TFrmMain::CheckSettingsFile() {
+    const QString stamp = SettingsStamp();
     if (stamp != settingsStamp) {
         settingsStamp = stamp;
         CheckTasksChanged();
     }
 }
-
 void TFrmMain::btnIntervalClick() {
     ShowOrRaise(dialogs.interval);
 }
@@ -548,23 +561,27 @@ void TFrmMain::ShowProblemCount() {
 }
 
 // The next pass by the clock, kept steady: a tick that comes late moves it by less than a
-// second, which is not worth a changing text.
+// second, which is not worth a changing text. The text is made, and its words looked up,
+// only when what it says changes.
 void TFrmMain::ShowNextPass() {
-    if (timerPaused) {
-        lblNextPass->setText(Message(TimerPaused));
-        return;
-    }
+    constexpr std::time_t Paused = -1, NoPass = -2;
     const std::optional<int> seconds = SecondsToNextPass(ui->lblInterval->text().toStdString());
+    const std::time_t now = std::time(nullptr);
     if (!seconds) {
         nextPassAt = 0;
-        lblNextPass->setText(Message(NoNextPass));
-        return;
-    }
-    const std::time_t now = std::time(nullptr);
-    if (nextPassAt == 0 || std::abs(static_cast<long long>(now + *seconds - nextPassAt)) > 1) {
+    } else if (nextPassAt == 0 ||
+               std::abs(static_cast<long long>(now + *seconds - nextPassAt)) > 1) {
         nextPassAt = now + *seconds;
     }
-    lblNextPass->setText(Message(NextPass) + u' ' + ClockTimeIn(nextPassAt - now));
+    const std::time_t shown = timerPaused ? Paused : !seconds ? NoPass : nextPassAt;
+    if (shown == shownNextPass) {
+        return;
+    }
+    shownNextPass = shown;
+    lblNextPass->setText(shown == Paused ? Message(TimerPaused)
+                         : shown == NoPass
+                             ? Message(NoNextPass)
+                             : Message(NextPass) + u' ' + ClockTimeIn(nextPassAt - now));
     if (tray != nullptr) {
         tray->setToolTip(windowTitle() + u'\n' + lblNextPass->text());
     }
@@ -603,7 +620,7 @@ void TFrmMain::MyClick(QAction& item) {
     TranslateTray();
     historyCaption = ui->History->text();
     ShowProblemCount();
-    nextPassAt = 0;
+    shownNextPass = 0;
     ShowNextPass();
     ShowLastPass();
     ShowNote();
@@ -635,6 +652,8 @@ void TFrmMain::ShowTable(int currentRow) {
     grid.clearContents();
     grid.setRowCount(table.RowCount() - firstShown);
     QStringList slotNumbers;
+    const QString pausedTip =
+        std::ranges::any_of(table.Tasks(), &SlottedTask::paused) ? Message(TaskPaused) : QString();
     for (int row = firstShown; row < table.RowCount(); ++row) {
         const bool isTask = row >= 1 && row <= static_cast<int>(table.Tasks().size());
         const SlottedTask* task =
@@ -646,7 +665,7 @@ void TFrmMain::ShowTable(int currentRow) {
             cell->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             if (task != nullptr && task->paused) {
                 cell->setForeground(grid.palette().color(QPalette::Disabled, QPalette::Text));
-                cell->setToolTip(Message(TaskPaused));
+                cell->setToolTip(pausedTip);
             }
             grid.setItem(row - firstShown, column, cell);
         }
@@ -678,6 +697,9 @@ void TFrmMain::showEvent(QShowEvent* event) {
     // Only a show by the program counts: the window system's own show events, such as a
     // restore from the task bar, must not reload the table.
     if (!event->spontaneous()) {
+        if (!tableLoaded) {
+            FitClientArea();
+        }
         FormShow();
     }
 }
@@ -716,8 +738,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
 // Coming back to the window is when a user looks: Config.ini edited meanwhile is noted then.
 void TFrmMain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        CheckTasksChanged();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && tableLoaded) {
+        CheckSettingsFile();
     }
 }
 

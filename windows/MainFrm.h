@@ -102,6 +102,8 @@ class TFrmMain : public QMainWindow {
     void MyClick(QAction& item);
     // Compares the tasks in Config.ini with the grid's and notes when they differ.
     void CheckTasksChanged();
+    // The same, when Config.ini changed since it was last looked at.
+    void CheckSettingsFile();
 
   protected:
     void showEvent(QShowEvent* event) override;
@@ -114,6 +116,7 @@ class TFrmMain : public QMainWindow {
     void InitStatusLines();
     void InitTaskActions();
     void InitTray();
+    void FitClientArea();
     void ShowTable(int currentRow = 0);
     // The History item's caption in the language in force, then the problems' count.
     void ShowProblemCount();
@@ -144,6 +147,7 @@ class TFrmMain : public QMainWindow {
     bool timerPaused = false;
     bool quitting = false;
     std::time_t nextPassAt = 0;
+    std::time_t shownNextPass = 0;  // what the next pass's line says: its time, or a state
     std::optional<PassTally> lastPass;
     std::string lastPassTime;
     bool tasksDiffer = false;
