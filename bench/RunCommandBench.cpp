@@ -108,7 +108,8 @@ void BM_TwentyRecordedMoves(benchmark::State& state) {
         tasks.push_back(
             {"clip " + std::to_string(i) + ".mp4", folders.from.string(), folders.to.string()});
     }
-    tavrel::PassRecorder recorder(tavrel::RunReportingCommand, [](int) {});
+    tavrel::PassRecorder recorder(tavrel::RunReportingCommand,
+                                  [](std::vector<tavrel::HistoryEvent>) {});
     folders.Measure(state, [&] {
         for (int i = 0; i < Calls; ++i) {
             recorder.Launch({i + 1, tasks[i], tavrel::MoveParameters(tasks[i]),

@@ -1,7 +1,8 @@
 #include "Program.h"
 
-#include "DesktopNotice.h"
 #include "LangHelper.h"
+#include "ProblemNotice.h"
+#include "ReasonTexts.h"
 #include "ShellHelper.h"
 
 namespace tavrel {
@@ -14,16 +15,28 @@ std::function<std::string()> LanguageOf(const TFrmMain& frmMain) {
 
 }  // namespace
 
-Program::Program()
+Program::Program(ProgramOptions options)
     : FrmMain([this](const TaskLaunch& launch) { return recorder_.Launch(launch); }, OpenDocument),
       FrmAbout(LanguageOf(FrmMain), OpenDocument),
       FrmInterval(LanguageOf(FrmMain)),
       FrmAddTask(LanguageOf(FrmMain)),
-      FrmHistory({LanguageOf(FrmMain), [this] { return FrmMain.Table().Tasks(); },
-                  RunReportingCommand, [this] { return recorder_.HistoryProblem(); }}),
-      recorder_(RunReportingCommand, [post = mailbox_.Post(), this](int count) {
-          post([this, count] { NoticeProblems(count); });
-      }) {
+      FrmHistory(
+          {LanguageOf(FrmMain), [this] { return FrmMain.Table().Tasks(); }, RunReportingCommand,
+           [this] { return recorder_.HistoryProblem(); },
+           [this] { return recorder_.HistoryWrittenThrough(); }, RunMoveBackCommand,
+           [this](std::vector<HistoryEvent> events) { recorder_.RecordAsIs(std::move(events)); }}),
+      notice_([this] { FrmMain.HistoryClick(); }),
+      recorder_(
+          std::move(options.start),
+          [post = mailbox_.Post(), this](std::vector<HistoryEvent> problems) {
+              post([this, problems = std::move(problems)] { NoticeProblems(problems); });
+          },
+          [post = mailbox_.Post(), this](std::vector<HistoryEvent> events, std::uint64_t number) {
+              post([this, events = std::move(events), number]() mutable {
+                  FrmHistory.EventsRecorded(std::move(events), number);
+              });
+          },
+          options.waitLimit) {
     FrmMain.SetDialogs({&FrmAbout, &FrmInterval, &FrmAddTask, &FrmHistory});
 }
 
@@ -34,14 +47,13 @@ void Program::Show() {
     FrmMain.show();
 }
 
-void Program::NoticeProblems(int count) {
-    FrmMain.ProblemsRecorded(count);
+void Program::NoticeProblems(const std::vector<HistoryEvent>& problems) {
+    FrmMain.ProblemsRecorded(static_cast<int>(problems.size()));
     const std::string& language = FrmMain.CurrentLanguage;
     const std::string caption = GetTranslation(language, "FrmMain.Caption");
-    const std::string text = GetMessageText(
-        language, "NewProblems", "Files stayed behind at the last move; see History for why:");
-    ShowDesktopNotice(QString::fromStdString(caption.empty() ? "Tavrel" : caption),
-                      QString::fromStdString(text) + QStringLiteral(" %1").arg(count));
+    const NoticeText notice = ProblemNotice(ReasonTexts(language), problems);
+    notice_.Show(QString::fromStdString(caption.empty() ? "Tavrel" : caption),
+                 QString::fromStdString(notice.body), QString::fromStdString(notice.openHistory));
 }
 
 }  // namespace tavrel

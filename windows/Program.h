@@ -4,6 +4,7 @@
 
 #include "AboutFrm.h"
 #include "AddTaskFrm.h"
+#include "DesktopNotice.h"
 #include "HistoryFrm.h"
 #include "IntervalFrm.h"
 #include "MainFrm.h"
@@ -12,6 +13,11 @@
 
 namespace tavrel {
 
+struct ProgramOptions {
+    WaitLimit waitLimit;  // how long a file may wait before it is told as a problem
+    PassRecorder::Starter start = RunReportingCommand;  // starts each task's mover
+};
+
 // The program's windows, alive from start-up to exit. They are members in creation
 // order, so constructing a Program creates them, hidden, in the order start-up makes
 // them; the Interval dialog's creation may already report a broken saved interval, before
@@ -19,7 +25,7 @@ namespace tavrel {
 // gone before the windows it tells of problems.
 class Program {
   public:
-    Program();
+    explicit Program(ProgramOptions options = {});
 
     // Shows the main window; its show handler loads the task table.
     void Show();
@@ -32,9 +38,10 @@ class Program {
 
   private:
     // Counts the problems on the History menu item and tells the desktop, once a pass.
-    void NoticeProblems(int count);
+    void NoticeProblems(const std::vector<HistoryEvent>& problems);
 
     UiMailbox mailbox_{FrmMain};
+    DesktopNotice notice_;
     PassRecorder recorder_;
 };
 
