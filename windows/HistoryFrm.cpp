@@ -254,27 +254,29 @@ void THistoryFrm::btnMoveBackClick() {
 
 void THistoryFrm::MoveBackNow(std::vector<HistoryEvent> moved) {
     movingBack_ = static_cast<int>(moved.size());
+    movedBack_ = {0, 0};
     ui_->btnMoveBack->setEnabled(false);
     ShowState(Message("MoveBackRunning", "Moving files back..."));
-    // Counted on the launcher's thread, one file after the other, and read once all are done.
-    auto counts = std::make_shared<std::pair<int, int>>();
+    // Each file's way back is recorded on the window's thread, where the recorder is sure
+    // to be there still.
     MoveBack(
         std::move(moved), sources_.moveBack,
-        [record = sources_.record, counts](HistoryEvent back) {
-            ++(back.outcome == Outcome::Moved ? counts->first : counts->second);
-            record({std::move(back)});
+        [post = mailbox_.Post(), this](HistoryEvent back) {
+            post([this, back = std::move(back)]() mutable {
+                ++(back.outcome == Outcome::Moved ? movedBack_.first : movedBack_.second);
+                sources_.record({std::move(back)});
+            });
         },
-        [post = mailbox_.Post(), counts, this] {
-            post([this, counts] { MovedBack(counts->first, counts->second); });
-        });
+        // Recording a file posts its row to this window; the summary goes behind the last.
+        [post = mailbox_.Post(), this] { post([post, this] { post([this] { MovedBack(); }); }); });
 }
 
-void THistoryFrm::MovedBack(int back, int stayed) {
+void THistoryFrm::MovedBack() {
     movingBack_ = 0;
     ui_->btnMoveBack->setEnabled(!previewShown_);
     ShowState(Message("MoveBackDone", "Moved back: %1. Stayed: %2, listed with why.")
-                  .arg(back)
-                  .arg(stayed));
+                  .arg(movedBack_.first)
+                  .arg(movedBack_.second));
 }
 
 void THistoryFrm::Ask(const QString& question,

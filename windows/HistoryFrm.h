@@ -39,7 +39,7 @@ class THistoryFrm : public QDialog {
         // The number of the last events recorded that are in the history file.
         std::function<std::uint64_t()> writtenThrough;
         MoveBackStarter moveBack;  // starts the movers that move files back
-        // Records a file's way back, from the launcher's thread.
+        // Records a file's way back.
         std::function<void(std::vector<HistoryEvent>)> record;
     };
 
@@ -71,7 +71,7 @@ class THistoryFrm : public QDialog {
     // The files moved among the selected rows, or in the passes they belong to.
     std::vector<HistoryEvent> SelectedMoves(bool wholePasses) const;
     void MoveBackNow(std::vector<HistoryEvent> moved);
-    void MovedBack(int back, int stayed);
+    void MovedBack();
     // Asks `question` with the choices `answers`, calling `answered` with the one taken.
     void Ask(const QString& question,
              const std::vector<std::pair<QString, std::function<void()>>>& answers);
@@ -85,7 +85,8 @@ class THistoryFrm : public QDialog {
     // history read while they were on their way misses them.
     std::deque<std::pair<std::uint64_t, std::vector<HistoryEvent>>> recent_;
     std::uint64_t readFrom_ = 0, readThrough_ = 0;  // the numbers around the last read
-    int movingBack_ = 0;                            // files left to move back
+    int movingBack_ = 0;                            // files being moved back
+    std::pair<int, int> movedBack_;                 // of them: moved back, stayed
     std::string ShownLanguage;
     UiMailbox mailbox_{*this};
 };
