@@ -4,7 +4,7 @@
 # and peak memory), and what the running program
 # costs while it waits: CPU time over 60 s with twenty tasks and a 48-hour interval, and
 # over 20 s of passes once a second that find nothing to move, which must print nothing;
-# and opening the History window on a full history.
+# and the History window on a full history: opened, and a pass arriving while it is open.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 export QT_QPA_PLATFORM=offscreen
@@ -67,5 +67,8 @@ used=$(running_cost "$folder/printed" 2 20)
 awk -v used="$used" -v lines="$(wc -l <"$folder/printed")" -v history="$(cat History.log 2>/dev/null | wc -l)" 'BEGIN {
     printf "Idle passes, 20 tasks, 1 s interval %.1f ms CPU in 20 s = %.2f%% of one core; %d lines printed, %d recorded (target 0)\n", used / 1e6, used / 200e8 * 100, lines, history }'
 
+# Columns: name, iterations, real time, CPU time (ms). The window's thread does the work,
+# so the CPU time is its cost.
 "$build/bin/tavrel_history_window_bench" --benchmark_format=csv 2>/dev/null | awk -F, '
-    NR > 1 { printf "History window opened on a full history   %.1f ms (target < 100 ms)\n", $3 }'
+    /OpenHistoryWindow/ { printf "History window opened on a full history   %.1f ms (target < 100 ms)\n", $3 }
+    /OnePassArrives/ { printf "One pass of 20 events into the open window %.2f ms CPU, %.2f ms in all (target < 5 ms)\n", $4, $3 }'

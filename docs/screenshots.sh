@@ -31,15 +31,23 @@ FileType=report.pdf
 From=/home/ana/Downloads
 To=/home/ana/Documents
 INI
-# History lines: time, task slot, file type, source, target, file, outcome, reason.
+# History lines: time, task slot, file type, source, target, file, outcome, reason, the
+# reason's key, and a moved file's size and modification time.
 tab=$'\t'
+line() { printf '%s\n' "$(IFS=$tab; echo "$*")"; }
+camera=("/home/ana/Camera" "/media/archive/Videos")
+inbox=("/home/ana/Camera" "/home/ana/Pictures/Inbox")
+taken="a file of this name is already in the target folder; it stays in the source folder."
 {
-    echo "2026-12-15 09:30:00${tab}1${tab}*.MP4${tab}/home/ana/Camera${tab}/media/archive/Videos${tab}beach.MP4${tab}moved${tab}"
-    echo "2026-12-15 09:30:00${tab}1${tab}*.MP4${tab}/home/ana/Camera${tab}/media/archive/Videos${tab}recording.MP4${tab}stayed${tab}another program has it open; it stays in the source folder and moves at a later pass once it is closed."
-    echo "2026-12-15 09:30:01${tab}2${tab}*.JPG${tab}/home/ana/Camera${tab}/home/ana/Pictures/Inbox${tab}IMG_0412.JPG${tab}moved${tab}"
-    echo "2026-12-15 09:30:01${tab}2${tab}*.JPG${tab}/home/ana/Camera${tab}/home/ana/Pictures/Inbox${tab}IMG_0413.JPG${tab}stayed${tab}a file of this name is already in the target folder; it stays in the source folder."
-    echo "2026-12-15 10:00:00${tab}1${tab}*.MP4${tab}/home/ana/Camera${tab}/media/archive/Videos${tab}recording.MP4${tab}moved${tab}"
-    echo "2026-12-15 10:00:01${tab}3${tab}report.pdf${tab}/home/ana/Downloads${tab}/home/ana/Documents${tab}report.pdf${tab}moved${tab}"
+    line "2026-12-15 09:30:00" 1 "*.MP4" "${camera[@]}" beach.MP4 moved "" "" "734003200:1765787400.000000000"
+    line "2026-12-15 09:30:00" 1 "*.MP4" "${camera[@]}" recording.MP4 waiting "another program has it open; it stays in the source folder and moves at a later pass once it is closed." InUse ""
+    line "2026-12-15 09:30:01" 2 "*.JPG" "${inbox[@]}" IMG_0412.JPG moved "" "" "4194304:1765787300.000000000"
+    line "2026-12-15 09:30:01" 2 "*.JPG" "${inbox[@]}" IMG_0413.JPG stayed "$taken" TargetExists ""
+    line "2026-12-15 10:00:00" 1 "*.MP4" "${camera[@]}" recording.MP4 moved "" "" "1048576000:1765789100.000000000"
+    line "2026-12-15 10:00:01" 3 report.pdf /home/ana/Downloads /home/ana/Documents report.pdf moved "" "" "262144:1765789000.000000000"
+    line "2026-12-15 10:00:01" 2 "*.JPG" "${inbox[@]}" IMG_0413.JPG moved "" "" "4194304:1765787310.000000000"
+    line "2026-12-15 10:00:01" 2 "*.JPG" "${inbox[@]}" IMG_0413.JPG resolved "the problem recorded at 2026-12-15 09:30:01 has ended at the next pass; it was: $taken" Resolved:1 ""
+    line "2026-12-15 10:30:00" 2 "*.JPG" "${inbox[@]}" IMG_0420.JPG stayed "$taken" TargetExists ""
 } >"$sample/History.log"
 cd "$sample"
 if command -v xvfb-run >/dev/null; then

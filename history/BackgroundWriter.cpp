@@ -23,9 +23,11 @@ struct BackgroundWriter::Shared {
     Write write;
     std::size_t limit;
     std::mutex mutex;
-    std::condition_variable wake;     // lines, a try asked for, or the end
-    std::condition_variable settled;  // a try ended
-    std::deque<std::string> waiting;  // oldest first; the first `inFlight` are being written
+    std::condition_variable wake;       // lines, a try asked for, or the end
+    std::condition_variable settled;    // a try ended
+    std::deque<std::string> waiting;    // oldest first; the first `inFlight` are being written
+    std::deque<std::uint64_t> numbers;  // of the lines waiting, as Add numbered them
+    std::uint64_t added = 0;
     std::size_t inFlight = 0;
     std::size_t waitingBytes = 0;
     std::size_t givenUp = 0;  // lines given up since the last write that succeeded
@@ -74,25 +76,34 @@ BackgroundWriter::~BackgroundWriter() {
     shared_->wake.notify_all();
 }
 
-void BackgroundWriter::Add(std::string lines) {
-    if (lines.empty()) {
-        return;
-    }
+std::uint64_t BackgroundWriter::Add(std::string lines) {
     std::unique_lock lock(shared_->mutex);
     Shared& shared = *shared_;
+    if (lines.empty()) {
+        return shared.added;
+    }
+    const std::uint64_t number = ++shared.added;
     shared.waitingBytes += lines.size();
     shared.waiting.push_back(std::move(lines));
+    shared.numbers.push_back(number);
     while (shared.waitingBytes > shared.limit && shared.waiting.size() > shared.inFlight + 1) {
-        const auto oldest = shared.waiting.begin() + static_cast<std::ptrdiff_t>(shared.inFlight);
-        shared.givenUp += LineCount(*oldest);
-        shared.waitingBytes -= oldest->size();
-        shared.waiting.erase(oldest);
+        const auto oldest = static_cast<std::ptrdiff_t>(shared.inFlight);
+        shared.givenUp += LineCount(shared.waiting[shared.inFlight]);
+        shared.waitingBytes -= shared.waiting[shared.inFlight].size();
+        shared.waiting.erase(shared.waiting.begin() + oldest);
+        shared.numbers.erase(shared.numbers.begin() + oldest);
     }
     ++shared.asked;
     if (!shared.threaded) {
         TryOnce(shared, lock);
     }
     shared.wake.notify_all();
+    return number;
+}
+
+std::uint64_t BackgroundWriter::WrittenThrough() const {
+    const std::scoped_lock lock(shared_->mutex);
+    return shared_->numbers.empty() ? shared_->added : shared_->numbers.front() - 1;
 }
 
 std::string BackgroundWriter::Problem() const {
@@ -131,6 +142,7 @@ void BackgroundWriter::TryOnce(Shared& shared, std::unique_lock<std::mutex>& loc
         for (; shared.inFlight > 0; --shared.inFlight) {
             shared.waitingBytes -= shared.waiting.front().size();
             shared.waiting.pop_front();
+            shared.numbers.pop_front();
         }
         shared.givenUp = 0;
     }

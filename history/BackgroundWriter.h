@@ -27,8 +27,12 @@ class BackgroundWriter {
     // Never waits: what still waits is tried once more, if the destination lets it in time.
     ~BackgroundWriter();
 
-    // Whole lines, each ending in a line feed.
-    void Add(std::string lines);
+    // Whole lines, each ending in a line feed. Returns their number among all lines added,
+    // which counts up from 1 (WrittenThrough).
+    std::uint64_t Add(std::string lines);
+    // The number of the last lines added that were written, with all added before them
+    // (or given up): lines of a higher number may not be there yet.
+    std::uint64_t WrittenThrough() const;
     // Why the lines could not be written the last time, with how many wait or were given
     // up; empty text when everything given so far was written.
     std::string Problem() const;

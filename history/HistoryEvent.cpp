@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <cstdio>
 #include <ctime>
 #include <vector>
 
@@ -11,7 +12,7 @@ namespace tavrel {
 
 namespace {
 
-constexpr std::array<std::pair<Outcome, std::string_view>, 8> OutcomeWords = {{
+constexpr std::array<std::pair<Outcome, std::string_view>, 9> OutcomeWords = {{
     {Outcome::Moved, "moved"},
     {Outcome::Stayed, "stayed"},
     {Outcome::Failed, "failed"},
@@ -20,8 +21,10 @@ constexpr std::array<std::pair<Outcome, std::string_view>, 8> OutcomeWords = {{
     {Outcome::Started, "started"},
     {Outcome::Repeated, "repeated"},
     {Outcome::Waiting, "waiting"},
+    {Outcome::Resolved, "resolved"},
 }};
-constexpr std::size_t FieldCount = 8;
+constexpr std::size_t FieldCount = 10;
+constexpr std::size_t OlderFieldCount = 8;  // without key and stamp
 
 void AppendEscaped(std::string& line, std::string_view field) {
     for (const char c : field) {
@@ -60,7 +63,8 @@ std::string Unescaped(std::string_view field) {
 }  // namespace
 
 bool IsProblem(Outcome outcome) {
-    return outcome != Outcome::Moved && outcome != Outcome::Started && outcome != Outcome::Waiting;
+    return outcome == Outcome::Stayed || outcome == Outcome::Failed ||
+           outcome == Outcome::Skipped || outcome == Outcome::NotStarted;
 }
 
 std::string_view OutcomeWord(Outcome outcome) {
@@ -78,9 +82,26 @@ std::string HistoryTimeNow() {
     return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local));
 }
 
+std::optional<std::time_t> ParseHistoryTime(std::string_view time) {
+    std::tm local{};
+    char end = 0;
+    const std::string text(time);
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2d %2d:%2d:%2d%c", &local.tm_year, &local.tm_mon,
+                    &local.tm_mday, &local.tm_hour, &local.tm_min, &local.tm_sec, &end) != 6) {
+        return std::nullopt;
+    }
+    local.tm_year -= 1900;
+    local.tm_mon -= 1;
+    local.tm_isdst = -1;
+    const std::time_t moment = std::mktime(&local);
+    return moment == static_cast<std::time_t>(-1) ? std::nullopt : std::optional(moment);
+}
+
 std::string FormatHistoryLine(const HistoryEvent& event) {
     std::string line;
     const std::string slot = std::to_string(event.slot);
+    const std::string key = event.key.key.empty() ? std::string() : KeyText(event.key);
+    const std::string stamp = event.stamp ? FileStampText(*event.stamp) : std::string();
     const std::string_view fields[FieldCount] = {event.time,
                                                  slot,
                                                  event.fileType,
@@ -88,7 +109,9 @@ std::string FormatHistoryLine(const HistoryEvent& event) {
                                                  event.to,
                                                  event.file,
                                                  OutcomeWord(event.outcome),
-                                                 event.reason};
+                                                 event.reason,
+                                                 key,
+                                                 stamp};
     for (std::size_t i = 0; i < FieldCount; ++i) {
         if (i > 0) {
             line += '\t';
@@ -109,7 +132,7 @@ std::optional<HistoryEvent> ParseHistoryLine(std::string_view line) {
         }
         start = tab + 1;
     }
-    if (fields.size() != FieldCount) {
+    if (fields.size() < OlderFieldCount) {
         return std::nullopt;
     }
     HistoryEvent event;
@@ -133,6 +156,12 @@ std::optional<HistoryEvent> ParseHistoryLine(std::string_view line) {
     event.to = std::move(fields[4]);
     event.file = std::move(fields[5]);
     event.reason = std::move(fields[7]);
+    if (fields.size() > 8 && !fields[8].empty()) {
+        event.key = ParseKeyText(fields[8]);
+    }
+    if (fields.size() > 9) {
+        event.stamp = ParseFileStamp(fields[9]);
+    }
     return event;
 }
 

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "FileStamp.h"
+#include "ReasonKeys.h"
 
 namespace tavrel {
 
@@ -13,25 +18,47 @@ enum class Outcome {
     Skipped,     // the task got no move: it cannot be passed safely
     NotStarted,  // the mover could not be started
     Started,     // a move was handed to the system's interpreter, which reports nothing
-    Repeated,    // the problem named came back at further passes, and has now ended or changed
-    Waiting,     // the task's move was put off to a later pass: its mover, or another move of
-                 // its source folder, was still at work
+    Repeated,    // older histories: the problem named came back at further passes, and
+                 // has now ended or changed
+    Waiting,     // put off to a later pass: the file is in use or still being written, or
+                 // the task's mover, or another move of its source folder, was still at work
+    Resolved,    // the problem recorded earlier for this file (or task) has ended
 };
 
 // One line of the move history: what became of one file (or of a whole task) at one pass.
 struct HistoryEvent {
+    HistoryEvent() = default;
+    HistoryEvent(std::string time, int slot, std::string fileType, std::string from, std::string to,
+                 std::string file, Outcome outcome, std::string reason, ReasonKey key = {},
+                 std::optional<FileStamp> stamp = std::nullopt)
+        : time(std::move(time)),
+          slot(slot),
+          fileType(std::move(fileType)),
+          from(std::move(from)),
+          to(std::move(to)),
+          file(std::move(file)),
+          outcome(outcome),
+          reason(std::move(reason)),
+          key(std::move(key)),
+          stamp(stamp) {}
+
     std::string time;  // local time, "2026-12-15 09:54:06"
     int slot = 0;
     std::string fileType, from, to;
     std::string file;  // empty for an event of the whole task
     Outcome outcome = Outcome::Moved;
-    std::string reason;
+    std::string reason;  // in English, for a person reading the file
+    // What kind of reason (ReasonKeys.h), to tell waits from problems and to say it in the
+    // user's language; empty in lines of older versions.
+    ReasonKey key;
+    // A file moved: how it looked in the target folder, so that it can be moved back.
+    std::optional<FileStamp> stamp;
 
     bool operator==(const HistoryEvent&) const = default;
 };
 
 // True for the outcomes a user should look at: everything but a move that happened, one
-// handed over, and a move put off while another was at work.
+// handed over, a move put off to a later pass, and a problem's end.
 bool IsProblem(Outcome outcome);
 
 // The outcome's word in the history file ("moved", "stayed", "not-started"...).
@@ -40,12 +67,18 @@ std::string_view OutcomeWord(Outcome outcome);
 // The local time now, as a history line gives it.
 std::string HistoryTimeNow();
 
+// The moment such a time stands for; nothing for any other text.
+std::optional<std::time_t> ParseHistoryTime(std::string_view time);
+
 // One line of the history file, ending in a line feed: the fields in the order of
-// HistoryEvent, separated by tabs; a backslash, tab, carriage return or line feed inside a
-// field is written \\, \t, \r or \n, so a line is always one event.
+// HistoryEvent, separated by tabs, the key as KeyText gives it and the stamp as
+// FileStampText does (both empty when there is none); a backslash, tab, carriage return
+// or line feed inside a field is written \\, \t, \r or \n, so a line is always one event.
 std::string FormatHistoryLine(const HistoryEvent& event);
 
-// The event of one line (without its line feed), or nothing when it is no such line.
+// The event of one line (without its line feed), or nothing when it is no such line. Lines
+// of older versions, without key and stamp, read as well, and fields after the stamp
+// (from newer versions) are passed over.
 std::optional<HistoryEvent> ParseHistoryLine(std::string_view line);
 
 }  // namespace tavrel

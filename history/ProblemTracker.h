@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <map>
 #include <string>
 #include <tuple>
@@ -9,25 +10,45 @@
 
 namespace tavrel {
 
-// Keeps a problem that comes back at every pass (the same file staying for the same
-// reason, once a second with a short interval) from flooding the history: a problem is
-// recorded when it first appears, and, when it ends or changes, once more with how often
-// it came back meanwhile.
+// How long a file (or a task) may wait for a later pass before the wait is told as a
+// problem: longer than both, so that neither a short interval makes a problem of a
+// download that takes a minute, nor a long one of a few passes.
+struct WaitLimit {
+    int passes = 10;
+    std::chrono::seconds time{600};
+};
+
+// Keeps news that comes back at every pass (the same file staying for the same reason,
+// once a second with a short interval) from flooding the history: a problem is recorded
+// when it first appears and, when it ends, once more as resolved, with after how many
+// passes; a wait is recorded when it begins, and once more, as a problem, should it last
+// past the limit.
 class ProblemTracker {
   public:
+    explicit ProblemTracker(WaitLimit limit = {});
+
+    // Takes up what the history (oldest first) left standing, so that after a restart a
+    // problem or wait already recorded is neither recorded nor told again.
+    void Seed(const std::vector<HistoryEvent>& history);
+
     // The events worth recording out of what one run of a task reported (all of them
-    // events of that task): every move, every problem that is new or changed, and a
-    // Repeated event for each problem of the task's last runs that came back and is now
-    // gone or changed.
+    // events of that task, `task` giving its time): every move, every problem or wait
+    // that is new or changed, a wait that has just lasted past the limit, and a Resolved
+    // event for each problem of the task's last runs that is now gone.
     std::vector<HistoryEvent> Filter(const HistoryEvent& task, std::vector<HistoryEvent> run);
 
   private:
     using TaskKey = std::tuple<int, std::string, std::string, std::string>;
     struct Open {
         HistoryEvent first;
-        int repeats = 0;
+        int passes = 1;          // how many passes reported it
+        bool escalated = false;  // a wait told as a problem, past the limit
     };
 
+    static TaskKey KeyOf(const HistoryEvent& event);
+    bool PastTheLimit(const Open& wait, const std::string& now) const;
+
+    WaitLimit limit_;
     std::map<TaskKey, std::map<std::string, Open>> open_;  // by task, then by file
 };
 

@@ -54,4 +54,18 @@ FolderListing ListMatchingEntries(int folder, const WildcardPattern& pattern) {
     return listing;
 }
 
+FolderListing NamedEntry(int folder, const std::string& name, const FileStamp& expected) {
+    FolderListing listing;
+    struct stat own {};
+    if (fstatat(folder, name.c_str(), &own, AT_SYMLINK_NOFOLLOW) != 0) {
+        listing.error = errno == ENOENT ? 0 : errno;
+        return listing;
+    }
+    const EntryKind kind = S_ISREG(own.st_mode)   ? EntryKind::File
+                           : S_ISLNK(own.st_mode) ? EntryKind::Link
+                                                  : EntryKind::Other;
+    listing.entries.push_back({name, kind, name.starts_with('.'), expected});
+    return listing;
+}
+
 }  // namespace tavrel

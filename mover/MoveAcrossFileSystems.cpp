@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "CopyContents.h"
+#include "MoveBackCheck.h"
 #include "MoveReasons.h"
 #include "NoReplaceRename.h"
 #include "PartialFile.h"
@@ -51,6 +52,9 @@ std::optional<std::string> Copy(const SourceFolder& source, int folderError, int
     pending.hold = SourceHold::Take(source.fd, name);
     if (pending.hold.state() == SourceHold::State::Refused) {
         return pending.hold.Reason();
+    }
+    if (std::optional<std::string> changed = ChangedSinceMoved(pending.hold, *pending.entry)) {
+        return changed;
     }
     const int removeError = RemovalError(source, folderError, pending.hold.before());
     if (removeError != 0) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "FileStamp.h"
+
 namespace tavrel {
 
 // The one command the interpreter understands:
@@ -12,6 +14,9 @@ struct MoveCommand {
     std::string sourceFolder;
     std::string pattern;  // a wildcard pattern or a plain file name
     std::string targetFolder;
+    // Moving one file back: `pattern` is then that file's exact name, and it moves only
+    // while it still looks like this.
+    std::optional<FileStamp> unchanged;
 };
 
 struct ParsedCommand {

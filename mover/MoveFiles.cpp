@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 
 #include "FileIdentity.h"
@@ -12,8 +11,10 @@
 #include "MatchingEntries.h"
 #include "MissingDisk.h"
 #include "MoveAcrossFileSystems.h"
+#include "MoveBackCheck.h"
 #include "MoveJournal.h"
 #include "MoveReasons.h"
+#include "MovedStamps.h"
 #include "NoReplaceRename.h"
 #include "PartialFile.h"
 #include "RemovalRights.h"
@@ -34,22 +35,13 @@ struct OpenFolder {
     std::string error;
 };
 
-OpenFolder OpenFolderNamed(const std::string& path, const char* role) {
+OpenFolder OpenFolderNamed(const std::string& path, FolderRole role) {
     OpenFolder folder;
     folder.fd = UniqueFd(open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const std::string quoted = "\"" + path + "\"";
     if (!folder.fd) {
-        if (errno == ENOENT) {
-            folder.error = std::string("The ") + role + " folder " + quoted + " does not exist.";
-        } else if (errno == ENOTDIR) {
-            folder.error = std::string("The ") + role + " " + quoted + " is not a folder.";
-        } else {
-            folder.error = std::string("The ") + role + " folder " + quoted +
-                           " cannot be opened: " + std::strerror(errno) + ".";
-        }
+        folder.error = FolderError(role, path, errno);
     } else if (fstat(folder.fd.get(), &folder.status) != 0) {
-        folder.error = std::string("The ") + role + " folder " + quoted +
-                       " cannot be read: " + std::strerror(errno) + ".";
+        folder.error = FolderError(role, path, errno, true);
     }
     return folder;
 }
@@ -65,9 +57,12 @@ bool IsSettingsFolder(const struct stat& folder) {
 // copied to the other file system.
 std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int targetDir,
                                   bool& across) {
-    const SourceHold hold = SourceHold::Take(sourceDir, entry.name, false);
+    const SourceHold hold = SourceHold::Take(sourceDir, entry.name, entry.expected.has_value());
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
+    }
+    if (std::optional<std::string> changed = ChangedSinceMoved(hold, entry)) {
+        return changed;
     }
     const char* name = entry.name.c_str();
     const int error = RenameNoReplace(sourceDir, name, targetDir, name);
@@ -89,9 +84,13 @@ struct Foresight {
 // asks: nothing when it would move.
 std::optional<std::string> Foresee(const SourceFolder& source, const MatchingEntry& entry,
                                    int targetDir, bool across, const Foresight& foresight) {
-    const SourceHold hold = SourceHold::Take(source.fd, entry.name, across);
+    const SourceHold hold =
+        SourceHold::Take(source.fd, entry.name, across || entry.expected.has_value());
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
+    }
+    if (std::optional<std::string> changed = ChangedSinceMoved(hold, entry)) {
+        return changed;
     }
     struct stat existing {};
     if (fstatat(targetDir, entry.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
@@ -111,25 +110,22 @@ std::optional<std::string> Foresee(const SourceFolder& source, const MatchingEnt
 // preview can never disagree with the move it foresees.
 MoveOutcome Run(const MoveCommand& command, bool preview) {
     MoveOutcome outcome;
-    const OpenFolder source = OpenFolderNamed(command.sourceFolder, "source");
+    const OpenFolder source = OpenFolderNamed(command.sourceFolder, FolderRole::Source);
     if (!source.error.empty()) {
         outcome.error = source.error;
         return outcome;
     }
-    const OpenFolder target = OpenFolderNamed(command.targetFolder, "target");
+    const OpenFolder target = OpenFolderNamed(command.targetFolder, FolderRole::Target);
     if (!target.error.empty()) {
         outcome.error = target.error;
         return outcome;
     }
     if (SameFile(source.status, target.status)) {
-        outcome.error = "The source and the target are the same folder; nothing to move.";
+        outcome.error = std::string(SameFolderError);
         return outcome;
     }
     if (const std::optional<std::string> disk = MissingDiskOf(command.targetFolder)) {
-        outcome.error = "The target folder \"" + command.targetFolder +
-                        "\" lies where a disk of its own is mounted (" + *disk +
-                        "), and that disk is not mounted now; nothing is moved, so that nothing "
-                        "fills the system disk instead.";
+        outcome.error = FillReason(DiskNotMountedForm, *disk, command.targetFolder);
         return outcome;
     }
     const SourceFolder sourceFolder{source.fd.get(), command.sourceFolder, source.status};
@@ -152,10 +148,12 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     }
 
     const WildcardPattern pattern(command.pattern);
-    const FolderListing listing = ListMatchingEntries(source.fd.get(), pattern);
+    // A file moved back is named exactly, whatever characters its name holds.
+    const FolderListing listing =
+        command.unchanged ? NamedEntry(source.fd.get(), command.pattern, *command.unchanged)
+                          : ListMatchingEntries(source.fd.get(), pattern);
     if (listing.error != 0) {
-        outcome.error = "The source folder \"" + command.sourceFolder +
-                        "\" cannot be read: " + std::strerror(listing.error) + ".";
+        outcome.error = FolderError(FolderRole::Source, command.sourceFolder, listing.error, true);
         return outcome;
     }
     const bool sameFileSystem = source.status.st_dev == target.status.st_dev;
@@ -179,7 +177,8 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         const bool ownFile = inSettingsFolder && IsProgramFileName(entry.name);
         // A wildcard passes over folders and hidden files, as the Windows interpreter
         // does, and over the program's own files; a name given in full is answered.
-        if (pattern.HasWildcards() && (entry.hidden || entry.kind == EntryKind::Other || ownFile)) {
+        if (pattern.HasWildcards() && !command.unchanged &&
+            (entry.hidden || entry.kind == EntryKind::Other || ownFile)) {
             continue;
         }
         anyMatch = true;
@@ -211,6 +210,9 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         MoveAcrossFileSystems(sourceFolder, across, target.fd.get());
     for (std::size_t i = 0; i < across.size(); ++i) {
         record(across[i].name, std::move(copied[i]));
+    }
+    if (!preview) {
+        outcome.stamps = StampsOfMoved(target.fd.get(), outcome.moved);
     }
     if (!anyMatch) {
         outcome.error = std::string(NoMatchError);

@@ -10,10 +10,20 @@ constexpr std::string_view MovedRecord = "moved";
 constexpr std::string_view StayedRecord = "stayed";
 constexpr std::string_view ErrorRecord = "error";
 constexpr std::string_view WaitingRecord = "waiting";
+constexpr std::string_view KeyRecord = "key";
+constexpr std::string_view StampRecord = "stamp";
 
 void AddField(std::string& report, std::string_view field) {
     report += field;
     report += '\0';
+}
+
+void AddKey(std::string& report, std::string_view reason) {
+    const ReasonKey key = KeyOfReason(reason);
+    if (!key.key.empty()) {
+        AddField(report, KeyRecord);
+        AddField(report, KeyText(key));
+    }
 }
 
 }  // namespace
@@ -26,19 +36,26 @@ std::string WriteMoveReport(const MoveOutcome& outcome) {
     if (!outcome.error.empty()) {
         AddField(report, ErrorRecord);
         AddField(report, outcome.error);
+        AddKey(report, outcome.error);
     }
     if (!outcome.waiting.empty()) {
         AddField(report, WaitingRecord);
         AddField(report, outcome.waiting);
+        AddKey(report, outcome.waiting);
     }
     for (const std::string& name : outcome.moved) {
         AddField(report, MovedRecord);
         AddField(report, name);
+        if (const auto stamp = outcome.stamps.find(name); stamp != outcome.stamps.end()) {
+            AddField(report, StampRecord);
+            AddField(report, FileStampText(stamp->second));
+        }
     }
     for (const NotMoved& file : outcome.notMoved) {
         AddField(report, StayedRecord);
         AddField(report, file.name);
         AddField(report, file.reason);
+        AddKey(report, file.reason);
     }
     return report;
 }
@@ -54,16 +71,38 @@ MoveOutcome ReadMoveReport(const std::string& report) {
         start = end + 1;
     }
     MoveOutcome outcome;
+    ReasonKey* lastKey = nullptr;  // of the record before, when it has one
+    const std::string* lastMoved = nullptr;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::size_t left = fields.size() - i - 1;
-        if (fields[i] == ErrorRecord && left >= 1) {
+        const std::string_view record = fields[i];
+        if (record == KeyRecord && left >= 1) {
+            if (lastKey != nullptr) {
+                *lastKey = ParseKeyText(fields[i + 1]);
+            }
+            ++i;
+            continue;
+        }
+        if (record == StampRecord && left >= 1) {
+            const std::optional<FileStamp> stamp = ParseFileStamp(fields[++i]);
+            if (lastMoved != nullptr && stamp) {
+                outcome.stamps[*lastMoved] = *stamp;
+            }
+            continue;
+        }
+        lastKey = nullptr;
+        lastMoved = nullptr;
+        if (record == ErrorRecord && left >= 1) {
             outcome.error = fields[++i];
-        } else if (fields[i] == WaitingRecord && left >= 1) {
+            lastKey = &outcome.errorKey;
+        } else if (record == WaitingRecord && left >= 1) {
             outcome.waiting = fields[++i];
-        } else if (fields[i] == MovedRecord && left >= 1) {
-            outcome.moved.emplace_back(fields[++i]);
-        } else if (fields[i] == StayedRecord && left >= 2) {
+            lastKey = &outcome.waitingKey;
+        } else if (record == MovedRecord && left >= 1) {
+            lastMoved = &outcome.moved.emplace_back(fields[++i]);
+        } else if (record == StayedRecord && left >= 2) {
             outcome.notMoved.push_back({std::string(fields[i + 1]), std::string(fields[i + 2])});
+            lastKey = &outcome.notMoved.back().key;
             i += 2;
         }
     }

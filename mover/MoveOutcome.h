@@ -1,14 +1,23 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "FileStamp.h"
+#include "ReasonKeys.h"
 
 namespace tavrel {
 
 struct NotMoved {
+    NotMoved(std::string name, std::string reason, ReasonKey key = {})
+        : name(std::move(name)), reason(std::move(reason)), key(std::move(key)) {}
+
     std::string name;
     std::string reason;
+    ReasonKey key;  // filled in by ReadMoveReport
 };
 
 // What one move (or its preview) did with the files of one task.
@@ -22,13 +31,18 @@ struct MoveOutcome {
     std::string waiting;
     std::vector<std::string> moved;  // in a preview: the files that would move
     std::vector<NotMoved> notMoved;
+    // What the files moved look like in the target folder, by name, as the move left them.
+    std::map<std::string, FileStamp> stamps;
+    // The keys of `error` and `waiting`, filled in by ReadMoveReport.
+    ReasonKey errorKey, waitingKey;
 
     bool Succeeded() const { return error.empty() && waiting.empty() && notMoved.empty(); }
 };
 
 // The mover's report to the program that started it: the outcome as records of fields
 // that each end in a NUL, the one byte no file name or message holds, so any name
-// travels unchanged. A run that found nothing to move reports nothing.
+// travels unchanged. A reason, error or wait is followed by its key (KeyOfReason), a
+// file moved by its stamp. A run that found nothing to move reports nothing.
 std::string WriteMoveReport(const MoveOutcome& outcome);
 
 // The outcome a report describes. Records cut short (a mover killed while it reported)

@@ -1,21 +1,46 @@
 #include "MoveReasons.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace tavrel {
 
+std::string FillReason(std::string_view form, std::string_view detail, std::string_view path) {
+    std::string text;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+        if (form[i] == '%' && i + 1 < form.size() && (form[i + 1] == '1' || form[i + 1] == 'p')) {
+            text += form[++i] == '1' ? detail : path;
+        } else {
+            text += form[i];
+        }
+    }
+    return text;
+}
+
+std::string FolderError(FolderRole role, const std::string& path, int error, bool reading) {
+    const auto index = static_cast<std::size_t>(role);
+    if (reading) {
+        return FillReason(FolderUnreadableForms[index], std::strerror(error), path);
+    }
+    if (error == ENOENT) {
+        return FillReason(FolderMissingForms[index], {}, path);
+    }
+    if (error == ENOTDIR) {
+        return FillReason(NotAFolderForms[index], {}, path);
+    }
+    return FillReason(FolderCannotOpenForms[index], std::strerror(error), path);
+}
+
 std::string SystemReason(int error) {
-    return std::string(std::strerror(error)) + "; it stays in the source folder.";
+    return FillReason(SystemReasonForm, std::strerror(error));
 }
 
 std::string CannotRemoveReason(int error) {
-    return "the source folder does not let it be removed (" + std::string(std::strerror(error)) +
-           "), so it is not copied; it stays in the source folder.";
+    return FillReason(CannotRemoveReasonForm, std::strerror(error));
 }
 
 std::string KeptInBothReason(int error) {
-    return "copied into the target folder, then: " + std::string(std::strerror(error)) +
-           "; the source folder keeps the file as well.";
+    return FillReason(KeptInBothReasonForm, std::strerror(error));
 }
 
 }  // namespace tavrel

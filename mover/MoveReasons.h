@@ -52,6 +52,46 @@ inline constexpr std::string_view BusyFolderWaiting =
     "another move has been at work in the source folder for over 5 seconds (another task, "
     "or a run of this one that is not done); these files move at a later pass.";
 
+// Moving a file back from the History window: it changed in the folder it was moved to
+// (its size or modification time is no longer what the move left), so it stays there.
+inline constexpr std::string_view ChangedSinceMovedReason =
+    "it changed after it was moved here (its size or modification time differs); it stays "
+    "where it is.";
+
+// The reasons with a varying part: `%1` stands for the part a reader needs (the system's
+// error text, a disk), `%p` for a folder's path. ReasonKeys.cpp reads them back from these
+// same forms.
+inline constexpr std::string_view SystemReasonForm = "%1; it stays in the source folder.";
+inline constexpr std::string_view CannotRemoveReasonForm =
+    "the source folder does not let it be removed (%1), so it is not copied; it stays in the "
+    "source folder.";
+inline constexpr std::string_view KeptInBothReasonForm =
+    "copied into the target folder, then: %1; the source folder keeps the file as well.";
+
+// Why a move did not begin at all.
+enum class FolderRole { Source, Target };
+inline constexpr std::string_view FolderMissingForms[] = {
+    "The source folder \"%p\" does not exist.", "The target folder \"%p\" does not exist."};
+inline constexpr std::string_view NotAFolderForms[] = {"The source \"%p\" is not a folder.",
+                                                       "The target \"%p\" is not a folder."};
+inline constexpr std::string_view FolderCannotOpenForms[] = {
+    "The source folder \"%p\" cannot be opened: %1.",
+    "The target folder \"%p\" cannot be opened: %1."};
+inline constexpr std::string_view FolderUnreadableForms[] = {
+    "The source folder \"%p\" cannot be read: %1.", "The target folder \"%p\" cannot be read: %1."};
+inline constexpr std::string_view SameFolderError =
+    "The source and the target are the same folder; nothing to move.";
+inline constexpr std::string_view DiskNotMountedForm =
+    "The target folder \"%p\" lies where a disk of its own is mounted (%1), and that disk is "
+    "not mounted now; nothing is moved, so that nothing fills the system disk instead.";
+
+// A form with its parts put in.
+std::string FillReason(std::string_view form, std::string_view detail, std::string_view path = {});
+
+// The folder of `role` named `path` could not be opened (`error`): missing, no folder, or
+// another failure; or (`reading`) its status or listing could not be read.
+std::string FolderError(FolderRole role, const std::string& path, int error, bool reading = false);
+
 // A failure of the system before the file was in place: it stays in the source folder.
 std::string SystemReason(int error);
 

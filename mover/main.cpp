@@ -1,6 +1,7 @@
 #include <cstdio>
-#include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "MoveCommand.h"
 #include "MoveFiles.h"
@@ -9,10 +10,45 @@
 namespace {
 
 constexpr const char* Usage =
-    "Usage: tavrel-cmd [--report | --preview] 'cmd.exe /c Move \"<source folder>/<file type>\" "
-    "\"<target folder>\"'\n"
-    "  --report   tell the program that started the move what it did, in its own form\n"
-    "  --preview  move nothing; report what a move would do now\n";
+    "Usage: tavrel-cmd [--report | --preview] [--if-unchanged <size>:<time>] 'cmd.exe /c Move "
+    "\"<source folder>/<file type>\" \"<target folder>\"'\n"
+    "  --report        tell the program that started the move what it did, in its own form\n"
+    "  --preview       move nothing; report what a move would do now\n"
+    "  --if-unchanged  the file type is one file's exact name: move it back only while its size\n"
+    "                  and modification time (seconds.nanoseconds) are these\n";
+
+struct Options {
+    bool report = false;
+    bool preview = false;
+    std::optional<tavrel::FileStamp> unchanged;
+    const char* parameters = nullptr;
+};
+
+// Each option at most once, before the move text; nothing when the arguments are wrong.
+std::optional<Options> ReadOptions(int argc, char** argv) {
+    Options options;
+    int i = 1;
+    for (; i < argc - 1; ++i) {
+        const std::string_view option = argv[i];
+        if (option == "--report" && !options.report && !options.preview) {
+            options.report = true;
+        } else if (option == "--preview" && !options.report && !options.preview) {
+            options.preview = true;
+        } else if (option == "--if-unchanged" && !options.unchanged && i + 1 < argc - 1) {
+            options.unchanged = tavrel::ParseFileStamp(argv[++i]);
+            if (!options.unchanged) {
+                return std::nullopt;
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (i != argc - 1) {
+        return std::nullopt;
+    }
+    options.parameters = argv[i];
+    return options;
+}
 
 void Print(const tavrel::MoveOutcome& outcome) {
     if (!outcome.error.empty()) {
@@ -35,24 +71,27 @@ void Print(const tavrel::MoveOutcome& outcome) {
 // tavrel-cmd: stands in for the Windows command interpreter that the program hands each
 // move to. Its last argument is the whole parameter string, e.g.
 //   cmd.exe /c Move "/home/me/Videos/*.MP4" "/media/archive"
+// With --if-unchanged it moves one file back (the History window's undo): the file type
+// is then that file's exact name.
 // Exit status: 0 when every matching file moved (or would move); 1 when a file stayed, no
 // file matched, a folder is missing or the move waits for a later pass; 2 when the
 // arguments are not such a command.
 int main(int argc, char** argv) {
-    const bool report = argc == 3 && std::strcmp(argv[1], "--report") == 0;
-    const bool preview = argc == 3 && std::strcmp(argv[1], "--preview") == 0;
-    if (argc != 2 && !report && !preview) {
+    const std::optional<Options> options = ReadOptions(argc, argv);
+    if (!options) {
         std::fputs(Usage, stderr);
         return 2;
     }
-    const tavrel::ParsedCommand parsed = tavrel::ParseMoveCommand(argv[argc - 1]);
+    tavrel::ParsedCommand parsed = tavrel::ParseMoveCommand(options->parameters);
     if (!parsed.command) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         return 2;
     }
-    const tavrel::MoveOutcome outcome = preview ? tavrel::PreviewMatchingFiles(*parsed.command)
-                                                : tavrel::MoveMatchingFiles(*parsed.command);
-    if (report || preview) {
+    parsed.command->unchanged = options->unchanged;
+    const tavrel::MoveOutcome outcome = options->preview
+                                            ? tavrel::PreviewMatchingFiles(*parsed.command)
+                                            : tavrel::MoveMatchingFiles(*parsed.command);
+    if (options->report || options->preview) {
         const std::string text = tavrel::WriteMoveReport(outcome);
         std::fwrite(text.data(), 1, text.size(), stdout);
     } else {

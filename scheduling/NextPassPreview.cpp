@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "ReasonKinds.h"
+
 namespace tavrel {
 
 namespace {
@@ -33,6 +35,7 @@ void LeaveToTheFirstTask(std::vector<HistoryEvent>& events) {
             event.reason = "task " + std::to_string(first->second) +
                            ", which takes files from the same folder and comes first in the "
                            "pass, moves it.";
+            event.key = {std::string(FirstTaskMovesItKey), std::to_string(first->second)};
         }
     }
 }
@@ -75,20 +78,22 @@ void PreviewNextPass(const std::vector<SlottedTask>& tasks, const PassRecorder::
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         HistoryEvent task = TaskEvent(tasks[i].slot, tasks[i].task);
         const std::optional<std::string> parameters = MoveParameters(tasks[i].task);
-        const auto unforeseen = [&](Outcome outcome, const char* reason) {
+        const auto unforeseen = [&](Outcome outcome, const char* reason, std::string_view key) {
             task.outcome = outcome;
             task.reason = reason;
+            task.key = {std::string(key), {}};
             answers->Give(i, {task});
         };
         if (!parameters) {
-            unforeseen(Outcome::Skipped, "this task would get no move.");
+            unforeseen(Outcome::Skipped, "this task would get no move.", NoMoveKey);
             continue;
         }
         const bool started = start(*parameters, MoveMode::Preview, [answers, i, task](MoveEnd end) {
             answers->Give(i, EventsOfReport(task, end.report.value_or(""), end.killedBy));
         });
         if (!started) {
-            unforeseen(Outcome::NotStarted, "no mover could be started to foresee this task.");
+            unforeseen(Outcome::NotStarted, "no mover could be started to foresee this task.",
+                       NotStartedKey);
         }
     }
 }

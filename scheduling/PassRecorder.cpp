@@ -6,6 +6,7 @@
 
 #include "HistoryFile.h"
 #include "MoveOutcome.h"
+#include "ReasonKinds.h"
 
 namespace tavrel {
 
@@ -22,11 +23,17 @@ constexpr std::string_view StillRunningReason =
 // are left out.
 constexpr std::size_t OutputLimitBytes = std::size_t{1} << 20;
 
-HistoryEvent With(HistoryEvent event, std::string file, Outcome outcome, std::string reason) {
+HistoryEvent With(HistoryEvent event, std::string file, Outcome outcome, std::string reason,
+                  ReasonKey key = {}) {
     event.file = std::move(file);
     event.outcome = outcome;
     event.reason = std::move(reason);
+    event.key = std::move(key);
     return event;
+}
+
+ReasonKey Key(std::string_view key, std::string detail = {}) {
+    return {std::string(key), std::move(detail)};
 }
 
 // The signal's name as a user may look it up, and what it says.
@@ -64,38 +71,50 @@ std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::st
     const MoveOutcome outcome = ReadMoveReport(report);
     std::vector<HistoryEvent> events;
     if (!outcome.error.empty()) {
-        events.push_back(With(task, {}, Outcome::Failed, outcome.error));
+        events.push_back(With(task, {}, Outcome::Failed, outcome.error, outcome.errorKey));
     }
     if (!outcome.waiting.empty()) {
-        events.push_back(With(task, {}, Outcome::Waiting, outcome.waiting));
+        events.push_back(With(task, {}, Outcome::Waiting, outcome.waiting, outcome.waitingKey));
     }
     for (const std::string& name : outcome.moved) {
-        events.push_back(With(task, name, Outcome::Moved, {}));
+        HistoryEvent& moved = events.emplace_back(With(task, name, Outcome::Moved, {}));
+        if (const auto stamp = outcome.stamps.find(name); stamp != outcome.stamps.end()) {
+            moved.stamp = stamp->second;
+        }
     }
     for (const NotMoved& file : outcome.notMoved) {
-        events.push_back(With(task, file.name, Outcome::Stayed, file.reason));
+        events.push_back(With(task, file.name,
+                              IsWaitReason(file.key.key) ? Outcome::Waiting : Outcome::Stayed,
+                              file.reason, file.key));
     }
     if (killedBy != 0) {
+        const std::string signal = SignalText(killedBy);
         events.push_back(With(task, {}, Outcome::Failed,
-                              "the mover was killed by " + SignalText(killedBy) +
+                              "the mover was killed by " + signal +
                                   " before it ended: what it did not report moving stayed "
-                                  "where it was, and the next pass tries it again."));
+                                  "where it was, and the next pass tries it again.",
+                              Key(MoverKilledKey, signal)));
     }
     return events;
 }
 
-PassRecorder::State::State()
-    : history(AppendHistoryLines, HistoryLimitBytes), output(PrintLines, OutputLimitBytes) {}
+PassRecorder::State::State(WaitLimit waitLimit)
+    : tracker(waitLimit),
+      history(AppendHistoryLines, HistoryLimitBytes),
+      output(PrintLines, OutputLimitBytes) {}
 
-PassRecorder::PassRecorder(Starter start, PassEnded ended)
-    : start_(std::move(start)), state_(std::make_shared<State>()) {
+PassRecorder::PassRecorder(Starter start, PassEnded ended, EventsRecorded recorded,
+                           WaitLimit waitLimit)
+    : start_(std::move(start)), state_(std::make_shared<State>(waitLimit)) {
     state_->ended = std::move(ended);
+    state_->recorded = std::move(recorded);
 }
 
 PassRecorder::~PassRecorder() {
     {
         const std::scoped_lock lock(state_->mutex);
         state_->ended = nullptr;
+        state_->recorded = nullptr;
     }
     state_->history.Settle();
 }
@@ -107,7 +126,9 @@ bool PassRecorder::Launch(const TaskLaunch& launch) {
     }
     const HistoryEvent task = TaskEvent(launch.slot, launch.task);
     if (!launch.parameters) {
-        state_->Record(*pass_, task, {With(task, {}, Outcome::Skipped, std::string(NoMoveReason))});
+        state_->Record(
+            *pass_, task,
+            {With(task, {}, Outcome::Skipped, std::string(NoMoveReason), Key(NoMoveKey))});
         return false;
     }
     // One mover per task at most: movers of a task that outlasts the interval would pile
@@ -120,7 +141,8 @@ bool PassRecorder::Launch(const TaskLaunch& launch) {
     }
     if (stillRunning) {
         state_->Record(*pass_, task,
-                       {With(task, {}, Outcome::Waiting, std::string(StillRunningReason))});
+                       {With(task, {}, Outcome::Waiting, std::string(StillRunningReason),
+                             Key(StillRunningKey))});
         return false;
     }
     const bool started = start_(
@@ -140,7 +162,8 @@ bool PassRecorder::Launch(const TaskLaunch& launch) {
             state_->running.erase(key);
         }
         state_->Record(*pass_, task,
-                       {With(task, {}, Outcome::NotStarted, std::string(NotStartedReason))});
+                       {With(task, {}, Outcome::NotStarted, std::string(NotStartedReason),
+                             Key(NotStartedKey))});
     }
     return started;
 }
@@ -153,20 +176,48 @@ void PassRecorder::SettleHistory() {
     state_->history.Settle();
 }
 
+std::uint64_t PassRecorder::HistoryWrittenThrough() const {
+    return state_->history.WrittenThrough();
+}
+
+void PassRecorder::RecordAsIs(std::vector<HistoryEvent> events) {
+    const std::scoped_lock lock(state_->mutex);
+    state_->Write(events);
+}
+
+void PassRecorder::State::Write(const std::vector<HistoryEvent>& events) {
+    if (events.empty()) {
+        return;
+    }
+    std::string lines;
+    for (const HistoryEvent& event : events) {
+        lines += FormatHistoryLine(event);
+    }
+    const std::uint64_t number = history.Add(lines);
+    output.Add(std::move(lines));
+    if (recorded) {
+        recorded(events, number);
+    }
+}
+
 void PassRecorder::State::Record(Pass& pass, const HistoryEvent& task,
                                  std::vector<HistoryEvent> run) {
     const std::scoped_lock lock(mutex);
+    // Once, before the first pass is recorded: what earlier runs left standing is no news.
+    if (!seeded) {
+        tracker.Seed(ReadHistory());
+        seeded = true;
+    }
     for (const HistoryEvent& event : run) {
         pass.tally.Count(event.outcome);
     }
-    const std::vector<HistoryEvent> recorded = tracker.Filter(task, std::move(run));
-    std::string lines;
-    for (const HistoryEvent& event : recorded) {
-        lines += FormatHistoryLine(event);
-        pass.tally.newProblems += IsProblem(event.outcome) && event.outcome != Outcome::Repeated;
+    const std::vector<HistoryEvent> recordedEvents = tracker.Filter(task, std::move(run));
+    for (const HistoryEvent& event : recordedEvents) {
+        if (IsProblem(event.outcome)) {
+            pass.tally.newProblems.push_back(event);
+        }
     }
-    history.Add(lines);
-    output.Add(std::move(lines));
+    Write(recordedEvents);
     // Told under the lock, so that a recorder being destroyed waits for it.
     if (--pass.moversLeft == 0 && ended) {
         ended(pass.tally);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "HistoryEvent.h"
 
 namespace tavrel {
@@ -8,10 +10,12 @@ namespace tavrel {
 // back counts at every pass, though the history records it once).
 struct PassTally {
     int moved = 0;
-    int waiting = 0;      // put off to a later pass, which is no problem
-    int problems = 0;     // files that stayed, tasks that failed or got no move
-    int started = 0;      // moves handed to an interpreter that reports nothing back
-    int newProblems = 0;  // the problems the history recorded as new at this pass
+    int waiting = 0;   // put off to a later pass, which is no problem
+    int problems = 0;  // files that stayed, tasks that failed or got no move
+    int started = 0;   // moves handed to an interpreter that reports nothing back
+    // The problems the history recorded as new at this pass: a wait lasting past its limit
+    // among them, though the tally counted it as waiting.
+    std::vector<HistoryEvent> newProblems;
 
     void Count(Outcome outcome);
 };

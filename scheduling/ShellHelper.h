@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "FileStamp.h"
+
 #ifdef _WIN32
 // SW_SHOWNORMAL comes from the Windows header as a macro: write it unqualified.
 #include <windows.h>
@@ -39,6 +41,12 @@ using MoveEnded = std::function<void(MoveEnd end)>;
 // reports nothing and foresees nothing: there `ended` gets nothing at once, and a preview starts
 // nothing. False, and `ended` never called, when the interpreter could not be started.
 bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended);
+
+// Starts the interpreter like RunReportingCommand to move one file back (the History
+// window's undo): `parameters` name that file exactly, and it moves only while it still
+// looks like `unchanged`. The Windows interpreter cannot check a file, so there nothing
+// is started and the result is false.
+bool RunMoveBackCommand(const std::string& parameters, const FileStamp& unchanged, MoveEnded ended);
 
 // Opens `target` (a document or web address) with the system's default handler and
 // returns at once. A refusal passes silently.

@@ -236,6 +236,16 @@ bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded
                {{std::move(interpreter), option, parameters}, false, std::move(ended)});
 }
 
+bool RunMoveBackCommand(const std::string& parameters, const FileStamp& unchanged,
+                        MoveEnded ended) {
+    std::string interpreter = InterpreterPath();
+    return !interpreter.empty() &&
+           Launcher::Instance().Enqueue({{std::move(interpreter), "--report", "--if-unchanged",
+                                          FileStampText(unchanged), parameters},
+                                         false,
+                                         std::move(ended)});
+}
+
 void OpenDocument(const std::string& target) {
     Launcher::Instance().Enqueue({{"xdg-open", target}, true, nullptr});
 }

@@ -50,6 +50,10 @@ bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded
     return true;
 }
 
+bool RunMoveBackCommand(const std::string&, const FileStamp&, MoveEnded) {
+    return false;
+}
+
 void OpenDocument(const std::string& target) {
     const std::optional<std::wstring> wide = Widen(target);
     if (wide) {

@@ -2,11 +2,26 @@
 
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace tavrel {
 
-// Shows a notice through the desktop's notification service, without waiting for it.
-// Where no such service runs (no desktop, or Windows), nothing is shown and nothing
-// reported.
-void ShowDesktopNotice(const QString& summary, const QString& body);
+// Shows notices through the desktop's notification service, without waiting for it: each
+// replaces the one shown before, and its action (or a click on it) calls `open`. Where no
+// such service runs (no desktop, or Windows), nothing is shown and nothing reported.
+class DesktopNotice {
+  public:
+    explicit DesktopNotice(std::function<void()> open);
+    DesktopNotice(const DesktopNotice&) = delete;
+    DesktopNotice& operator=(const DesktopNotice&) = delete;
+    ~DesktopNotice();
+
+    void Show(const QString& summary, const QString& body, const QString& openLabel);
+
+  private:
+    class Service;
+    std::unique_ptr<Service> service_;
+};
 
 }  // namespace tavrel

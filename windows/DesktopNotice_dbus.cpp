@@ -1,5 +1,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QObject>
 #include <QStringList>
 #include <QVariantMap>
 
@@ -7,21 +10,81 @@
 
 namespace tavrel {
 
-void ShowDesktopNotice(const QString& summary, const QString& body) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        return;
+namespace {
+
+const QString ServiceName = QStringLiteral("org.freedesktop.Notifications");
+const QString ServicePath = QStringLiteral("/org/freedesktop/Notifications");
+// The action the service invokes when the notice itself is clicked.
+const QString DefaultAction = QStringLiteral("default");
+
+}  // namespace
+
+// Talks to the service and hears its signals about the notice shown last. Signals are
+// taken only from the owner of the service's name, and only about that notice.
+class DesktopNotice::Service : public QObject {
+    Q_OBJECT
+
+  public:
+    explicit Service(std::function<void()> open) : open_(std::move(open)) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (bus.isConnected()) {
+            bus.connect(ServiceName, ServicePath, ServiceName, QStringLiteral("ActionInvoked"),
+                        this, SLOT(ActionInvoked(uint, QString)));
+            bus.connect(ServiceName, ServicePath, ServiceName, QStringLiteral("NotificationClosed"),
+                        this, SLOT(Closed(uint, uint)));
+        }
     }
-    QDBusMessage notify = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.Notifications"),
-        QStringLiteral("/org/freedesktop/Notifications"),
-        QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("Notify"));
-    // Application name, notice to replace (none), icon, summary, body, actions, hints,
-    // and how long to show it (the service decides).
-    notify << QStringLiteral("Tavrel") << 0u << QStringLiteral("tavrel") << summary << body
-           << QStringList() << QVariantMap() << -1;
-    // Not waited for: a service that is missing or slow must never hold up the window.
-    bus.send(notify);
+
+    void Show(const QString& summary, const QString& body, const QString& openLabel) {
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        if (!bus.isConnected()) {
+            return;
+        }
+        QDBusMessage notify = QDBusMessage::createMethodCall(ServiceName, ServicePath, ServiceName,
+                                                             QStringLiteral("Notify"));
+        // Application name, notice to replace, icon, summary, body, actions (key, label),
+        // hints, and how long to show it (the service decides).
+        notify << QStringLiteral("Tavrel") << shown_ << QStringLiteral("tavrel") << summary << body
+               << QStringList{DefaultAction, openLabel} << QVariantMap() << -1;
+        // Not waited for: a service that is missing or slow must never hold up the window.
+        auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(notify), this);
+        connect(watcher, &QDBusPendingCallWatcher::finished, this,
+                [this](QDBusPendingCallWatcher* call) {
+                    const QDBusPendingReply<uint> reply = *call;
+                    if (reply.isValid()) {
+                        shown_ = reply.value();
+                    }
+                    call->deleteLater();
+                });
+    }
+
+  private slots:
+    // The notice has one action, which a click on the notice itself invokes as well.
+    void ActionInvoked(uint id, const QString&) {
+        if (id != 0 && id == shown_ && open_) {
+            open_();
+        }
+    }
+    void Closed(uint id, uint) {
+        if (id == shown_) {
+            shown_ = 0;
+        }
+    }
+
+  private:
+    std::function<void()> open_;
+    uint shown_ = 0;  // the notice shown last, while the service shows it
+};
+
+DesktopNotice::DesktopNotice(std::function<void()> open)
+    : service_(std::make_unique<Service>(std::move(open))) {}
+
+DesktopNotice::~DesktopNotice() = default;
+
+void DesktopNotice::Show(const QString& summary, const QString& body, const QString& openLabel) {
+    service_->Show(summary, body, openLabel);
 }
 
 }  // namespace tavrel
+
+#include "DesktopNotice_dbus.moc"

@@ -3,6 +3,12 @@
 namespace tavrel {
 
 // Built where Qt has no D-Bus module (the Windows build): there is no service to ask.
-void ShowDesktopNotice(const QString&, const QString&) {}
+class DesktopNotice::Service {};
+
+DesktopNotice::DesktopNotice(std::function<void()>) {}
+
+DesktopNotice::~DesktopNotice() = default;
+
+void DesktopNotice::Show(const QString&, const QString&, const QString&) {}
 
 }  // namespace tavrel

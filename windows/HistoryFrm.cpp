@@ -1,9 +1,12 @@
 #include "HistoryFrm.h"
 
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QShowEvent>
 
-#include <map>
+#include <algorithm>
+#include <set>
 
 #include "FormStyle.h"
 #include "HistoryFile.h"
@@ -22,6 +25,7 @@ struct OutcomeText {
     const char* fallback;
 };
 
+// A "repeated" line of an older history marks the end of a problem as well.
 constexpr OutcomeText OutcomeTexts[] = {
     {Outcome::Moved, "OutcomeMoved", "moved"},
     {Outcome::Stayed, "OutcomeStayed", "stayed"},
@@ -29,13 +33,15 @@ constexpr OutcomeText OutcomeTexts[] = {
     {Outcome::Skipped, "OutcomeSkipped", "task skipped"},
     {Outcome::NotStarted, "OutcomeNotStarted", "not started"},
     {Outcome::Started, "OutcomeStarted", "started"},
-    {Outcome::Repeated, "OutcomeRepeated", "came back"},
+    {Outcome::Repeated, "OutcomeResolved", "resolved"},
     {Outcome::Waiting, "OutcomeWaiting", "waiting"},
+    {Outcome::Resolved, "OutcomeResolved", "resolved"},
 };
 // In a preview nothing happened yet.
 constexpr OutcomeText PreviewTexts[] = {
     {Outcome::Moved, "OutcomeWouldMove", "would move"},
     {Outcome::Stayed, "OutcomeWouldStay", "would stay"},
+    {Outcome::Waiting, "OutcomeWouldWait", "would wait"},
 };
 
 constexpr const char* ColumnKeys[][2] = {
@@ -43,21 +49,42 @@ constexpr const char* ColumnKeys[][2] = {
     {"ColumnOutcome", "Outcome"}, {"ColumnReason", "Reason"},
 };
 
+// Events recorded lately are kept until the history file holds them, but never more than
+// this many, should the file be unwritable for long.
+constexpr std::size_t RecentLimit = 20000;
+
+// True when `events` end with `batch`'s first event, near their end: a batch reaches the
+// file whole or not at all.
+bool Holds(const std::vector<HistoryEvent>& events, const std::vector<HistoryEvent>& batch) {
+    constexpr std::size_t Near = 20000;
+    const std::size_t stop = events.size() > Near ? events.size() - Near : 0;
+    for (std::size_t i = events.size(); i > stop; --i) {
+        if (events[i - 1] == batch.front()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 THistoryFrm::THistoryFrm(Sources sources, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::FrmHistory>()), sources_(std::move(sources)) {
     ui_->setupUi(this);
     ApplyFormStyle(*this);
-    ui_->sgHistory->setModel(&model_);
-    ui_->sgHistory->verticalHeader()->hide();
-    ui_->sgHistory->horizontalHeader()->setStretchLastSection(true);
-    ui_->sgHistory->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QTableView& table = *ui_->sgHistory;
+    table.setModel(&filter_);
+    table.verticalHeader()->hide();
+    table.horizontalHeader()->setStretchLastSection(true);
+    table.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table.sortByColumn(HistoryModel::Time, Qt::DescendingOrder);
     QPalette red = ui_->lblHistoryState->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     ui_->lblHistoryState->setPalette(red);
     connect(ui_->chkProblemsOnly, &QCheckBox::toggled, this, &THistoryFrm::chkProblemsOnlyClick);
+    connect(ui_->edFilter, &QLineEdit::textChanged, this, &THistoryFrm::edFilterChange);
     connect(ui_->btnPreview, &QPushButton::clicked, this, &THistoryFrm::btnPreviewClick);
+    connect(ui_->btnMoveBack, &QPushButton::clicked, this, &THistoryFrm::btnMoveBackClick);
     connect(ui_->btnReload, &QPushButton::clicked, this, &THistoryFrm::btnReloadClick);
     connect(ui_->btnClearHistory, &QPushButton::clicked, this, &THistoryFrm::btnClearHistoryClick);
     CentreOnScreen(*this);
@@ -80,29 +107,77 @@ void THistoryFrm::FormShow() {
     ShownLanguage = sources_.currentLanguage();
     ApplyTranslation(*this, ShownLanguage);
     btnReloadClick();
+    ui_->sgHistory->resizeColumnsToContents();
 }
 
 void THistoryFrm::chkProblemsOnlyClick() {
-    model_.Show(events_, ui_->chkProblemsOnly->isChecked());
+    filter_.SetProblemsOnly(ui_->chkProblemsOnly->isChecked());
+}
+
+void THistoryFrm::edFilterChange() {
+    filter_.SetText(ui_->edFilter->text());
 }
 
 void THistoryFrm::btnReloadClick() {
     previewShown_ = false;
-    events_ = ReadHistory();
-    ShowEvents();
+    ui_->btnMoveBack->setEnabled(movingBack_ == 0);
+    ShowTexts();
+    // Events on their way to the file while it is read may be there or not: those written
+    // before the read began are, those written after it ended are not, and for those in
+    // between the file is asked.
+    const std::uint64_t from = sources_.writtenThrough();
+    std::vector<HistoryEvent> events = ReadHistory();
+    const std::uint64_t through = sources_.writtenThrough();
+    for (const auto& [number, batch] : recent_) {
+        if (number > from && (number > through || !Holds(events, batch))) {
+            events.insert(events.end(), batch.begin(), batch.end());
+        }
+    }
+    readFrom_ = from;
+    readThrough_ = through;
+    const bool empty = events.empty();
+    model_.Show(std::move(events));
     const std::string problem = sources_.historyProblem();
     if (!problem.empty()) {
         ShowState(Message("HistoryUnwritten", "The history could not be written:") + " " +
                   QString::fromStdString(problem));
-    } else if (events_.empty()) {
+    } else if (empty) {
         ShowState(Message("HistoryEmpty", "Nothing has been recorded yet."));
     } else {
         ShowState({});
     }
 }
 
+void THistoryFrm::EventsRecorded(std::vector<HistoryEvent> events, std::uint64_t number) {
+    const std::uint64_t written = sources_.writtenThrough();
+    std::size_t kept = events.size();
+    for (const auto& [older, batch] : recent_) {
+        kept += batch.size();
+    }
+    while (!recent_.empty() && (recent_.front().first <= written || kept > RecentLimit)) {
+        kept -= recent_.front().second.size();
+        recent_.pop_front();
+    }
+    recent_.emplace_back(number, events);
+    if (!isVisible() || previewShown_ || number <= readFrom_ ||
+        (number <= readThrough_ && Holds(model_.Events(), events))) {
+        return;
+    }
+    model_.Append(events);
+}
+
 void THistoryFrm::btnClearHistoryClick() {
+    Ask(Message("ClearHistoryAsk",
+                "Clear the history? Every event recorded so far is deleted, in both history "
+                "files."),
+        {{Message("ClearHistoryYes", "Clear History"), [this] { ClearHistoryNow(); }},
+         {Message("AnswerCancel", "Cancel"), nullptr}});
+}
+
+void THistoryFrm::ClearHistoryNow() {
     const bool cleared = ClearHistory();
+    const std::uint64_t written = sources_.writtenThrough();
+    std::erase_if(recent_, [written](const auto& batch) { return batch.first <= written; });
     btnReloadClick();
     if (!cleared) {
         ShowState(Message("HistoryNotCleared", "The history could not be cleared!"));
@@ -121,31 +196,126 @@ void THistoryFrm::btnPreviewClick() {
 
 void THistoryFrm::ShowPreview(std::vector<HistoryEvent> events) {
     ui_->btnPreview->setEnabled(true);
+    ui_->btnMoveBack->setEnabled(false);
     previewShown_ = true;
+    ShowTexts();
     // Shown newest first like the history, so the first task comes first once reversed.
-    events_.assign(events.rbegin(), events.rend());
-    ShowEvents();
+    std::reverse(events.begin(), events.end());
+    model_.Show(std::move(events));
     ShowState(Message("PreviewShown", "Preview of the next pass: nothing was moved."));
 }
 
-void THistoryFrm::ShowEvents() {
-    QStringList titles;
-    for (const auto& [key, fallback] : ColumnKeys) {
-        titles << Message(key, fallback);
+std::vector<HistoryEvent> THistoryFrm::SelectedMoves(bool wholePasses) const {
+    std::set<int> rows;
+    std::set<std::string> passes;
+    for (const QModelIndex& index : ui_->sgHistory->selectionModel()->selectedRows()) {
+        const int row = filter_.mapToSource(index).row();
+        rows.insert(row);
+        passes.insert(model_.EventAt(row).time);
     }
-    // Looked up once here: the model asks for a cell's text at every paint.
-    std::map<Outcome, QString> words;
-    for (const OutcomeText& text : OutcomeTexts) {
-        words[text.outcome] = Message(text.key, text.fallback);
-    }
-    if (previewShown_) {
-        for (const OutcomeText& text : PreviewTexts) {
-            words[text.outcome] = Message(text.key, text.fallback);
+    std::vector<HistoryEvent> moved;
+    for (int row = 0; row < model_.rowCount(); ++row) {
+        const HistoryEvent& event = model_.EventAt(row);
+        if ((wholePasses ? passes.contains(event.time) : rows.contains(row)) &&
+            CanMoveBack(event) && model_.StandingAt(row) != HistoryModel::Standing::MovedBack) {
+            moved.push_back(event);
         }
     }
-    model_.SetTexts(titles, [words](Outcome outcome) { return words.at(outcome); });
-    model_.Show(events_, ui_->chkProblemsOnly->isChecked());
-    ui_->sgHistory->resizeColumnsToContents();
+    return moved;
+}
+
+void THistoryFrm::btnMoveBackClick() {
+    if (previewShown_ || movingBack_ > 0) {
+        return;
+    }
+    std::vector<HistoryEvent> selected = SelectedMoves(false);
+    std::vector<HistoryEvent> pass = SelectedMoves(true);
+    if (pass.empty()) {
+        ShowState(Message("MoveBackNone",
+                          "Select files moved, or any event of their pass, to move them back."));
+        return;
+    }
+    std::vector<std::pair<QString, std::function<void()>>> answers;
+    if (!selected.empty()) {
+        answers.emplace_back(Message("MoveBackSelected", "Selected files: %1").arg(selected.size()),
+                             [this, selected] { MoveBackNow(selected); });
+    }
+    if (pass.size() > selected.size()) {
+        answers.emplace_back(Message("MoveBackPass", "Their whole pass: %1").arg(pass.size()),
+                             [this, pass] { MoveBackNow(pass); });
+    }
+    answers.emplace_back(Message("AnswerCancel", "Cancel"), nullptr);
+    Ask(Message("MoveBackAsk",
+                "Move files back to the folders they came from? Each goes back only while it is "
+                "unchanged since its move and its old name is free; a task that still runs "
+                "moves it again at its next pass."),
+        answers);
+}
+
+void THistoryFrm::MoveBackNow(std::vector<HistoryEvent> moved) {
+    movingBack_ = static_cast<int>(moved.size());
+    movedBack_ = {0, 0};
+    ui_->btnMoveBack->setEnabled(false);
+    ShowState(Message("MoveBackRunning", "Moving files back..."));
+    // Each file's way back is recorded on the window's thread, where the recorder is sure
+    // to be there still.
+    MoveBack(
+        std::move(moved), sources_.moveBack,
+        [post = mailbox_.Post(), this](HistoryEvent back) {
+            post([this, back = std::move(back)]() mutable {
+                ++(back.outcome == Outcome::Moved ? movedBack_.first : movedBack_.second);
+                sources_.record({std::move(back)});
+            });
+        },
+        // Recording a file posts its row to this window; the summary goes behind the last.
+        [post = mailbox_.Post(), this] { post([post, this] { post([this] { MovedBack(); }); }); });
+}
+
+void THistoryFrm::MovedBack() {
+    movingBack_ = 0;
+    ui_->btnMoveBack->setEnabled(!previewShown_);
+    ShowState(Message("MoveBackDone", "Moved back: %1. Stayed: %2, listed with why.")
+                  .arg(movedBack_.first)
+                  .arg(movedBack_.second));
+}
+
+void THistoryFrm::Ask(const QString& question,
+                      const std::vector<std::pair<QString, std::function<void()>>>& answers) {
+    auto* box = new QMessageBox(QMessageBox::Question, windowTitle(), question,
+                                QMessageBox::NoButton, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    for (const auto& [text, answer] : answers) {
+        QPushButton* button =
+            box->addButton(text, answer ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
+        if (answer) {
+            connect(button, &QPushButton::clicked, this, answer);
+        }
+    }
+    box->open();
+}
+
+void THistoryFrm::ShowTexts() {
+    auto reasons = std::make_shared<ReasonTexts>(ShownLanguage);
+    const auto text = [&reasons](const char* key, const char* fallback) {
+        return QString::fromStdString(reasons->Message(key, fallback));
+    };
+    HistoryModel::Texts texts;
+    for (const auto& [key, fallback] : ColumnKeys) {
+        texts.columnTitles << text(key, fallback);
+    }
+    for (const OutcomeText& outcome : OutcomeTexts) {
+        texts.outcomes[outcome.outcome] = text(outcome.key, outcome.fallback);
+    }
+    if (previewShown_) {
+        for (const OutcomeText& outcome : PreviewTexts) {
+            texts.outcomes[outcome.outcome] = text(outcome.key, outcome.fallback);
+        }
+    }
+    texts.sinceEnded = text("OutcomeSinceEnded", "%1, since ended");
+    texts.sinceMovedBack = text("OutcomeSinceMovedBack", "%1, since moved back");
+    ui_->edFilter->setPlaceholderText(text("FilterHint", "Filter by file, task or reason"));
+    texts.reasons = std::move(reasons);
+    model_.SetTexts(std::move(texts));
 }
 
 void THistoryFrm::ShowState(const QString& text) {

@@ -2,13 +2,18 @@
 
 #include <QDialog>
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "HistoryFilter.h"
 #include "HistoryModel.h"
 #include "IniHelper.h"
+#include "MoveBack.h"
 #include "PassRecorder.h"
 #include "UiMailbox.h"
 
@@ -19,8 +24,9 @@ class FrmHistory;
 namespace tavrel {
 
 // What the program did: the history of the move passes, newest first, earlier runs'
-// included, with a switch to show only the problems, a way to clear it, and a preview
-// of what the next pass would move.
+// included and new passes added as they are recorded; columns to sort by, a switch to show
+// only the problems that still stand, a filter box, a preview of what the next pass would
+// move, moving the files of a pass back, and a way to clear it all.
 class THistoryFrm : public QDialog {
     Q_OBJECT
 
@@ -30,15 +36,26 @@ class THistoryFrm : public QDialog {
         std::function<std::vector<SlottedTask>()> tasks;  // the main window's table
         PassRecorder::Starter start;                      // starts the preview's movers
         std::function<std::string()> historyProblem;      // why the history went unwritten
+        // The number of the last events recorded that are in the history file.
+        std::function<std::uint64_t()> writtenThrough;
+        MoveBackStarter moveBack;  // starts the movers that move files back
+        // Records a file's way back.
+        std::function<void(std::vector<HistoryEvent>)> record;
     };
 
     explicit THistoryFrm(Sources sources, QWidget* parent = nullptr);
     ~THistoryFrm() override;
 
+    // Events just recorded, with their number among the history's writes; shown at once
+    // while the history is.
+    void EventsRecorded(std::vector<HistoryEvent> events, std::uint64_t number);
+
   public slots:
     void FormShow();
     void chkProblemsOnlyClick();
+    void edFilterChange();
     void btnPreviewClick();
+    void btnMoveBackClick();
     void btnReloadClick();
     void btnClearHistoryClick();
 
@@ -47,15 +64,29 @@ class THistoryFrm : public QDialog {
 
   private:
     QString Message(const char* key, const char* fallback) const;
-    void ShowEvents();
+    void ShowTexts();
     void ShowState(const QString& text);
     void ShowPreview(std::vector<HistoryEvent> events);
+    void ClearHistoryNow();
+    // The files moved among the selected rows, or in the passes they belong to.
+    std::vector<HistoryEvent> SelectedMoves(bool wholePasses) const;
+    void MoveBackNow(std::vector<HistoryEvent> moved);
+    void MovedBack();
+    // Asks `question` with the choices `answers`, calling `answered` with the one taken.
+    void Ask(const QString& question,
+             const std::vector<std::pair<QString, std::function<void()>>>& answers);
 
     std::unique_ptr<Ui::FrmHistory> ui_;
     Sources sources_;
     HistoryModel model_;
-    std::vector<HistoryEvent> events_;  // the history, or the preview while it is shown
+    HistoryFilter filter_{model_};
     bool previewShown_ = false;
+    // Events recorded lately, by their number, kept until the history file holds them: a
+    // history read while they were on their way misses them.
+    std::deque<std::pair<std::uint64_t, std::vector<HistoryEvent>>> recent_;
+    std::uint64_t readFrom_ = 0, readThrough_ = 0;  // the numbers around the last read
+    int movingBack_ = 0;                            // files being moved back
+    std::pair<int, int> movedBack_;                 // of them: moved back, stayed
     std::string ShownLanguage;
     UiMailbox mailbox_{*this};
 };

@@ -66,6 +66,8 @@ void ShowOrRaise(QWidget* dialog) {
         return;
     }
     if (dialog->isVisible()) {
+        // A minimised window comes back as it was before.
+        dialog->setWindowState(dialog->windowState() & ~Qt::WindowMinimized);
         dialog->raise();
         dialog->activateWindow();
     } else {

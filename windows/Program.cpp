@@ -1,7 +1,8 @@
 #include "Program.h"
 
-#include "DesktopNotice.h"
 #include "LangHelper.h"
+#include "ProblemNotice.h"
+#include "ReasonTexts.h"
 #include "ShellHelper.h"
 #include "StartUp.h"
 
@@ -15,17 +16,29 @@ std::function<std::string()> LanguageOf(const TFrmMain& frmMain) {
 
 }  // namespace
 
-Program::Program(MainWindowDesktop desktop)
+Program::Program(ProgramOptions options)
     : FrmMain([this](const TaskLaunch& launch) { return recorder_.Launch(launch); }, OpenDocument,
-              desktop),
+              options.desktop),
       FrmAbout(LanguageOf(FrmMain), OpenDocument),
       FrmInterval(LanguageOf(FrmMain)),
-      FrmAddTask(LanguageOf(FrmMain), BrowseForFolder, desktop.ask),
-      FrmHistory({LanguageOf(FrmMain), [this] { return FrmMain.Table().ActiveTasks(); },
-                  RunReportingCommand, [this] { return recorder_.HistoryProblem(); }}),
-      recorder_(RunReportingCommand, [post = mailbox_.Post(), this](const PassTally& tally) {
-          post([this, tally] { PassEnded(tally); });
-      }) {
+      FrmAddTask(LanguageOf(FrmMain), BrowseForFolder, options.desktop.ask),
+      FrmHistory(
+          {LanguageOf(FrmMain), [this] { return FrmMain.Table().ActiveTasks(); },
+           RunReportingCommand, [this] { return recorder_.HistoryProblem(); },
+           [this] { return recorder_.HistoryWrittenThrough(); }, RunMoveBackCommand,
+           [this](std::vector<HistoryEvent> events) { recorder_.RecordAsIs(std::move(events)); }}),
+      notice_([this] { FrmMain.HistoryClick(); }),
+      recorder_(
+          std::move(options.start),
+          [post = mailbox_.Post(), this](const PassTally& tally) {
+              post([this, tally] { PassEnded(tally); });
+          },
+          [post = mailbox_.Post(), this](std::vector<HistoryEvent> events, std::uint64_t number) {
+              post([this, events = std::move(events), number]() mutable {
+                  FrmHistory.EventsRecorded(std::move(events), number);
+              });
+          },
+          options.waitLimit) {
     FrmMain.SetDialogs({&FrmAbout, &FrmInterval, &FrmAddTask, &FrmHistory});
 }
 
@@ -38,7 +51,7 @@ void Program::Show() {
 
 void Program::PassEnded(const PassTally& tally) {
     FrmMain.PassEnded(tally);
-    if (tally.newProblems > 0) {
+    if (!tally.newProblems.empty()) {
         NoticeProblems(tally.newProblems);
     }
 }
@@ -51,14 +64,13 @@ bool Program::BringToFront() {
     return true;
 }
 
-void Program::NoticeProblems(int count) {
-    FrmMain.ProblemsRecorded(count);
+void Program::NoticeProblems(const std::vector<HistoryEvent>& problems) {
+    FrmMain.ProblemsRecorded(static_cast<int>(problems.size()));
     const std::string& language = FrmMain.CurrentLanguage;
     const std::string caption = GetTranslation(language, "FrmMain.Caption");
-    const std::string text = GetMessageText(
-        language, "NewProblems", "Files stayed behind at the last move; see History for why:");
-    ShowDesktopNotice(QString::fromStdString(caption.empty() ? "Tavrel" : caption),
-                      QString::fromStdString(text) + QStringLiteral(" %1").arg(count));
+    const NoticeText notice = ProblemNotice(ReasonTexts(language), problems);
+    notice_.Show(QString::fromStdString(caption.empty() ? "Tavrel" : caption),
+                 QString::fromStdString(notice.body), QString::fromStdString(notice.openHistory));
 }
 
 }  // namespace tavrel

@@ -4,6 +4,7 @@
 
 #include "AboutFrm.h"
 #include "AddTaskFrm.h"
+#include "DesktopNotice.h"
 #include "HistoryFrm.h"
 #include "IntervalFrm.h"
 #include "MainFrm.h"
@@ -12,6 +13,12 @@
 
 namespace tavrel {
 
+struct ProgramOptions {
+    WaitLimit waitLimit;  // how long a file may wait before it is told as a problem
+    PassRecorder::Starter start = RunReportingCommand;  // starts each task's mover
+    MainWindowDesktop desktop;  // what the windows ask of the desktop; tests give stand-ins
+};
+
 // The program's windows, alive from start-up to exit. They are members in creation
 // order, so constructing a Program creates them, hidden, in the order start-up makes
 // them; the Interval dialog's creation may already report a broken saved interval, before
@@ -19,8 +26,7 @@ namespace tavrel {
 // gone before the windows it tells of problems.
 class Program {
   public:
-    // `desktop`: what the windows ask of the desktop; tests give stand-ins.
-    explicit Program(MainWindowDesktop desktop = MainWindowDesktop());
+    explicit Program(ProgramOptions options = {});
 
     // Shows the main window; its show handler loads the task table.
     void Show();
@@ -38,9 +44,10 @@ class Program {
     // Shows how a pass went; new problems also go to the desktop.
     void PassEnded(const PassTally& tally);
     // Counts the problems on the History menu item and tells the desktop, once a pass.
-    void NoticeProblems(int count);
+    void NoticeProblems(const std::vector<HistoryEvent>& problems);
 
     UiMailbox mailbox_{FrmMain};
+    DesktopNotice notice_;
     PassRecorder recorder_;
 };
 

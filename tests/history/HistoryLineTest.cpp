@@ -23,12 +23,20 @@ TEST(HistoryLine, EveryEventReadsBackAsItWasWritten) {
         Event("tab\there", Outcome::Stayed, "a file of this name is already in the target"),
         Event("line\nbreak\r.mp4", Outcome::Stayed, "two\nlines"),
         Event("back\\slash\\t.mp4", Outcome::Repeated, "at 3 more passes"),
+        Event("clip.mp4", Outcome::Resolved, "ended after 3 passes"),
+        Event("", Outcome::Waiting, "busy"),
         Event("", Outcome::Failed, "The source folder \"/x\" does not exist."),
         Event("", Outcome::Skipped, "no folder"),
         Event("", Outcome::NotStarted, "no mover"),
         Event("", Outcome::Started, ""),
     };
-    for (const HistoryEvent& event : events) {
+    HistoryEvent keyed = Event("a:b.mp4", Outcome::Stayed, "No space left on device; it stays.");
+    keyed.key = {"SystemError", "No space left on device: \\ \t"};
+    HistoryEvent stamped = Event("clip.mp4", Outcome::Moved, "");
+    stamped.stamp = FileStamp{1048576, 1765792446, 123};
+    for (const HistoryEvent& event :
+         {events[0], events[1], events[2], events[3], events[4], events[5], events[6], events[7],
+          events[8], events[9], keyed, stamped}) {
         const std::string line = FormatHistoryLine(event);
         SCOPED_TRACE(line);
         ASSERT_EQ(line.find('\n'), line.size() - 1);
@@ -36,10 +44,30 @@ TEST(HistoryLine, EveryEventReadsBackAsItWasWritten) {
     }
 }
 
+// The outcome, the reason's key and the stamp are words a script can rely on; a line of an
+// older version, without the last two, reads as it did, and fields a newer one may add
+// after them are passed over.
 TEST(HistoryLine, IsPlainTextAScriptSplitsAtTabs) {
-    EXPECT_EQ(FormatHistoryLine(Event("a b.mp4", Outcome::Stayed, "why")),
-              "2026-12-15 09:54:06\t3\t*.MP4\t/home/ana/My Videos\t/mnt/Archive & Old\ta b.mp4\t"
-              "stayed\twhy\n");
+    HistoryEvent event = Event("a b.mp4", Outcome::Stayed, "why");
+    event.key = {"TargetExists", ""};
+    const std::string line =
+        "2026-12-15 09:54:06\t3\t*.MP4\t/home/ana/My Videos\t/mnt/Archive & Old\ta b.mp4\t"
+        "stayed\twhy";
+    EXPECT_EQ(FormatHistoryLine(event), line + "\tTargetExists\t\n");
+    EXPECT_EQ(ParseHistoryLine(line + "\tTargetExists\t\tmore\tfields"), event);
+    event.key = {};
+    EXPECT_EQ(ParseHistoryLine(line), event);
+    EXPECT_FALSE(ParseHistoryLine(line + "\tTargetExists\tnot a stamp")->stamp);
+}
+
+TEST(HistoryLine, TimesReadBackAsTheMomentsTheyStandFor) {
+    const auto early = ParseHistoryTime("2026-12-15 09:54:06");
+    const auto later = ParseHistoryTime("2026-12-15 10:04:07");
+    ASSERT_TRUE(early && later);
+    EXPECT_EQ(*later - *early, 601);
+    for (const char* time : {"09:54:06", "2026-12-15 09:54:06x", ""}) {
+        EXPECT_FALSE(ParseHistoryTime(time)) << time;
+    }
 }
 
 TEST(HistoryLine, AnythingElseIsNoEvent) {

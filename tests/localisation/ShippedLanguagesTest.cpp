@@ -9,6 +9,8 @@
 
 #include "LangHelper.h"
 #include "ProgramFolder.h"
+#include "ReasonKeys.h"
+#include "ReasonKinds.h"
 #include "ShippedLanguages.h"
 
 namespace tavrel {
@@ -88,6 +90,19 @@ TEST(ShippedLanguagesTest, EachHoldsEveryEnglishKeyAndReadsBackAsWritten) {
                 EXPECT_EQ(GetTranslation(language, key), text);
             }
         }
+    }
+}
+
+// Every reason the mover or the program gives can be said in each language (every language
+// holds the keys English does).
+TEST(ShippedLanguagesTest, EnglishSaysEveryReason) {
+    const Entries english = WrittenEntries("English");
+    std::vector<std::string_view> keys = MoverReasonKeys();
+    for (const std::string_view key : ProgramReasonKeys()) {
+        keys.push_back(key);
+    }
+    for (const std::string_view key : keys) {
+        EXPECT_EQ(english.count({"Messages", "Reason" + std::string(key)}), 1u) << key;
     }
 }
 

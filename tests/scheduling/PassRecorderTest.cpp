@@ -16,6 +16,7 @@
 
 #include "HistoryFile.h"
 #include "MoveOutcome.h"
+#include "MoveReasons.h"
 #include "ReadOnlyFolder.h"
 #include "TemporaryFolder.h"
 
@@ -72,13 +73,22 @@ class PassRecorderTest : public ::testing::Test {
     testing::TemporaryFolder folder_;
     testing::CurrentDirectoryScope inFolder_{folder_.path()};
     FakeMovers movers_;
-    std::vector<int> notices_;  // the new problems of each pass that had any
+    std::vector<int> notices_;                     // the new problems of each pass that had any
+    std::vector<std::vector<HistoryEvent>> told_;  // what each notice was about
     std::vector<PassTally> tallies_;
-    PassRecorder recorder_{movers_.Starter(), [this](const PassTally& tally) {
+    std::vector<HistoryEvent> live_;      // every event as it was recorded
+    std::vector<std::uint64_t> numbers_;  // and the numbers of their writes
+    PassRecorder recorder_{movers_.Starter(),
+                           [this](const PassTally& tally) {
                                tallies_.push_back(tally);
-                               if (tally.newProblems > 0) {
-                                   notices_.push_back(tally.newProblems);
+                               if (!tally.newProblems.empty()) {
+                                   notices_.push_back(static_cast<int>(tally.newProblems.size()));
+                                   told_.push_back(tally.newProblems);
                                }
+                           },
+                           [this](std::vector<HistoryEvent> events, std::uint64_t number) {
+                               live_.insert(live_.end(), events.begin(), events.end());
+                               numbers_.push_back(number);
                            }};
     const Task videos_{"*.mp4", "/in", "/out"};
     const Task photos_{"*.jpg", "/pictures", "/archive"};
@@ -93,8 +103,10 @@ TEST_F(PassRecorderTest, RecordsEveryMoverAndTellsOfNewProblemsOncePerPass) {
     movers_.End(0, Outcome({"clip.mp4"}));
 
     EXPECT_EQ(notices_, std::vector<int>{2});
+    EXPECT_EQ(told_[0][0].file, "b.jpg");
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"2 a.jpg moved", "2 b.jpg stayed",
                                                     "2 c.jpg stayed", "1 clip.mp4 moved"}));
+    EXPECT_EQ(live_, ReadHistory());
 
     // The same problems again are no news, but they still count in the pass's tally.
     Pass({videos_, photos_});
@@ -107,7 +119,7 @@ TEST_F(PassRecorderTest, RecordsEveryMoverAndTellsOfNewProblemsOncePerPass) {
     EXPECT_EQ(tallies_[0].problems, 2);
     EXPECT_EQ(tallies_[1].moved, 0);
     EXPECT_EQ(tallies_[1].problems, 2);
-    EXPECT_EQ(tallies_[1].newProblems, 0);
+    EXPECT_TRUE(tallies_[1].newProblems.empty());
 }
 
 TEST_F(PassRecorderTest, ATaskWithoutAMoveAndAMoverThatCannotStartAreProblems) {
@@ -229,9 +241,86 @@ TEST_F(PassRecorderTest, AHistoryLockedByAnotherProgramHoldsUpNoMoverAndLosesNot
     movers_.End(0, Outcome({"clip.mp4"}));
     recorder_.SettleHistory();
     EXPECT_NE(recorder_.HistoryProblem().find("locked"), std::string::npos);
+    ASSERT_EQ(numbers_.size(), 1u);
+    EXPECT_LT(recorder_.HistoryWrittenThrough(), numbers_[0]);
     close(held);
     EXPECT_EQ(Recorded(), std::vector<std::string>{"1 clip.mp4 moved"});
     EXPECT_EQ(recorder_.HistoryProblem(), "");
+    EXPECT_EQ(recorder_.HistoryWrittenThrough(), numbers_[0]);
+}
+
+MoveOutcome InUse(const std::string& name) {
+    return Outcome({}, {{name, std::string(InUseReason)}});
+}
+
+// A file held open waits: recorded once as waiting, which is no problem and told to nobody.
+// Past the limit (here three passes) it is told once, as a problem; then it moves, and
+// that problem is resolved.
+TEST_F(PassRecorderTest, AFileInUseWaitsAndIsToldOnlyPastTheLimit) {
+    PassRecorder recorder(
+        movers_.Starter(),
+        [this](const PassTally& tally) {
+            if (!tally.newProblems.empty()) {
+                told_.push_back(tally.newProblems);
+            }
+        },
+        nullptr, WaitLimit{3, std::chrono::seconds(0)});
+    const std::vector<MoveOutcome> passes = {InUse("clip.mp4"), InUse("clip.mp4"),
+                                             InUse("clip.mp4"), InUse("clip.mp4"),
+                                             InUse("clip.mp4"), Outcome({"clip.mp4"})};
+    for (std::size_t pass = 0; pass < passes.size(); ++pass) {
+        PassOf(recorder, {videos_});
+        movers_.End(pass, passes[pass]);
+        EXPECT_EQ(told_.size(), pass < 3 ? 0u : 1u) << "pass " << pass;
+    }
+
+    recorder.SettleHistory();
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"1 clip.mp4 waiting", "1 clip.mp4 stayed",
+                                                    "1 clip.mp4 moved", "1 clip.mp4 resolved"}));
+    ASSERT_EQ(told_.size(), 1u);
+    EXPECT_EQ(told_[0][0].key.key, "WaitedTooLong");
+}
+
+// After a restart the problems still standing in the history are not told again; their
+// end is still recorded.
+TEST_F(PassRecorderTest, ARestartTellsNoProblemAgain) {
+    const MoveOutcome taken = Outcome({}, {{"b.jpg", "name taken"}});
+    {
+        FakeMovers movers;
+        PassRecorder before(movers.Starter(), [](const PassTally&) {});
+        PassOf(before, {photos_});
+        movers.End(0, taken);
+    }
+    Pass({photos_});
+    movers_.End(0, taken);
+    Pass({photos_});
+    movers_.End(1, Outcome({"b.jpg"}));
+
+    EXPECT_TRUE(notices_.empty());
+    EXPECT_EQ(Recorded(),
+              (std::vector<std::string>{"1 b.jpg stayed", "1 b.jpg moved", "1 b.jpg resolved"}));
+}
+
+// What a mover reports of a file moved (its look in the target) and of one that stayed
+// (the reason's key) is kept in the history; events of no pass are recorded as they are.
+TEST_F(PassRecorderTest, KeepsStampsKeysAndEventsOfNoPass) {
+    MoveOutcome outcome = Outcome({"clip.mp4"}, {{"b.mp4", std::string(TargetExistsReason)}});
+    outcome.stamps["clip.mp4"] = {12, 1765792446, 7};
+    Pass({videos_});
+    movers_.End(0, outcome);
+    recorder_.SettleHistory();
+    HistoryEvent back = ReadHistory().front();
+    back.outcome = Outcome::Stayed;
+    recorder_.RecordAsIs({back});
+
+    recorder_.SettleHistory();
+    const std::vector<HistoryEvent> history = ReadHistory();
+    ASSERT_EQ(history.size(), 3u);
+    EXPECT_EQ(history[0].stamp, outcome.stamps["clip.mp4"]);
+    EXPECT_EQ(history[1].key.key, "TargetExists");
+    EXPECT_EQ(history[2], back);
+    EXPECT_EQ(live_, history);
+    EXPECT_EQ(notices_, std::vector<int>{1});
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
 #include <QObject>
 #include <QTest>
 #include <QVariantMap>
@@ -9,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "CountedMovers.h"
 #include "DesktopNotice.h"
 #include "Program.h"
 #include "SettingsFolder.h"
@@ -19,23 +22,30 @@ namespace {
 
 namespace fs = std::filesystem;
 
+constexpr int WaitMs = 20000;
+const QString ServiceName = QStringLiteral("org.freedesktop.Notifications");
+const QString ServicePath = QStringLiteral("/org/freedesktop/Notifications");
+
 // Stands in for the desktop's notification service on the test's own session bus, and
-// keeps what it was asked to show.
+// keeps what it was asked to show; a notice that replaces another keeps its number.
 class NotificationService : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 
   public:
     struct Notice {
-        QString application, summary, body;
+        QString application;
+        uint replaces;
+        QString summary, body;
+        QStringList actions;
     };
     std::vector<Notice> notices;
 
   public slots:
-    uint Notify(const QString& application, uint, const QString&, const QString& summary,
-                const QString& body, const QStringList&, const QVariantMap&, int) {
-        notices.push_back({application, summary, body});
-        return static_cast<uint>(notices.size());
+    uint Notify(const QString& application, uint replaces, const QString&, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap&, int) {
+        notices.push_back({application, replaces, summary, body, actions});
+        return replaces != 0 ? replaces : static_cast<uint>(notices.size());
     }
 };
 
@@ -47,50 +57,102 @@ class DesktopNoticeTest : public ::testing::Test {
             GTEST_SKIP() << "no session bus: run under dbus-run-session";
         }
     }
+    void TearDown() override {
+        QDBusConnection bus(ConnectionName);
+        bus.unregisterObject(ServicePath);
+        bus.unregisterService(ServiceName);
+        QDBusConnection::disconnectFromBus(ConnectionName);
+    }
     // Offers the stand-in service on a connection of its own.
     bool Offer() {
         QDBusConnection bus =
-            QDBusConnection::connectToBus(QDBusConnection::SessionBus, "notification service");
-        return bus.registerService("org.freedesktop.Notifications") &&
-               bus.registerObject("/org/freedesktop/Notifications", &service_,
-                                  QDBusConnection::ExportAllSlots);
+            QDBusConnection::connectToBus(QDBusConnection::SessionBus, ConnectionName);
+        return bus.registerService(ServiceName) &&
+               bus.registerObject(ServicePath, &service_, QDBusConnection::ExportAllSlots);
+    }
+    // The service tells that the user took the action of notice `id`.
+    void InvokeAction(uint id) {
+        QDBusMessage signal =
+            QDBusMessage::createSignal(ServicePath, ServiceName, QStringLiteral("ActionInvoked"));
+        signal << id << QStringLiteral("default");
+        QDBusConnection(ConnectionName).send(signal);
     }
 
+    static inline const QString ConnectionName = QStringLiteral("notification service");
     NotificationService service_;
 };
 
-TEST_F(DesktopNoticeTest, NothingHappensWithoutAService) {
-    ShowDesktopNotice("Tavrel", "nobody listens");
-    QTest::qWait(200);
-    EXPECT_TRUE(service_.notices.empty());
+// A notice shown while no service runs is lost, without holding anything up; once one
+// runs, the next notice arrives as a notice of its own.
+TEST_F(DesktopNoticeTest, ANoticeWithoutAServiceIsLostAndTheNextArrives) {
+    DesktopNotice notice(nullptr);
+    notice.Show("Tavrel", "nobody listens", "Open History");
+    // A call on the same connection, answered after the bus has dealt with the notice.
+    ASSERT_FALSE(QDBusConnection::sessionBus().interface()->isServiceRegistered(ServiceName));
+    ASSERT_TRUE(Offer());
+
+    notice.Show("Tavrel", "somebody listens", "Open History");
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service_.notices.empty(); }, WaitMs));
+    ASSERT_EQ(service_.notices.size(), 1u);
+    EXPECT_EQ(service_.notices[0].body, "somebody listens");
+    EXPECT_EQ(service_.notices[0].replaces, 0u);
 }
 
-// A pass that leaves a file behind shows one notice; the next pass, leaving the same
-// file behind, shows none.
-TEST_F(DesktopNoticeTest, APassThatLeavesAFileBehindShowsOneNotice) {
+// A pass with new problems shows one notice saying what kind they are; the same problems
+// at the next pass show none; the next new one replaces the notice, and its action opens
+// History.
+TEST_F(DesktopNoticeTest, OneNoticePerPassWithNewProblemsSaysWhatKind) {
     ASSERT_TRUE(Offer());
     testing::TemporaryFolder folder;
     testing::CurrentDirectoryScope inFolder(folder.path());
     fs::create_directory(folder / "from");
     fs::create_directory(folder / "to");
-    testing::WriteFile(folder / "from" / "clip.mp4", "new");
-    testing::WriteFile(folder / "to" / "clip.mp4", "old");
-    testing::WriteFile(folder / ConfigFileName, "[Interval]\nHour=01\n[Task1]\nFileType=*\nFrom=" +
-                                                    (folder / "from").string() +
-                                                    "\nTo=" + (folder / "to").string() + "\n");
-    Program program;
+    for (const char* name : {"a.txt", "b.txt"}) {
+        testing::WriteFile(folder / "from" / name, "new");
+        testing::WriteFile(folder / "to" / name, "old");
+    }
+    testing::WriteFile(folder / ConfigFileName,
+                       "[Interval]\nHour=01\n[Task1]\nFileType=*.txt\nFrom=" +
+                           (folder / "from").string() + "\nTo=" + (folder / "to").string() +
+                           "\n[Task3]\nFileType=*\nFrom=" + (folder / "missing").string() +
+                           "\nTo=" + (folder / "to").string() + "\n");
+    testing::CountedMovers movers;
+    Program program(ProgramOptions{{}, movers.Starter()});
     program.Show();
     QApplication::processEvents();
 
     program.FrmMain.Table().RunMovePass();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service_.notices.empty(); }, 20000));
-    program.FrmMain.Table().RunMovePass();
-    QTest::qWait(1000);
+    ASSERT_TRUE(movers.WaitUntilEnded(2));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service_.notices.empty(); }, WaitMs));
+    const NotificationService::Notice first = service_.notices[0];
+    EXPECT_EQ(first.application, "Tavrel");
+    EXPECT_EQ(first.summary, "Tavrel");
+    EXPECT_EQ(first.replaces, 0u);
+    // One line for each kind, in the order the movers ended.
+    QStringList lines = first.body.split('\n');
+    lines.sort();
+    EXPECT_EQ(lines.join('|').toStdString(),
+              "2 files kept: a file of this name is already in the target folder|"
+              "task 3: the source folder does not exist");
+    EXPECT_EQ(first.actions.join('|').toStdString(), "default|Open History");
 
-    ASSERT_EQ(service_.notices.size(), 1u);
-    EXPECT_EQ(service_.notices[0].application, "Tavrel");
-    EXPECT_EQ(service_.notices[0].summary, "Tavrel");
-    EXPECT_TRUE(service_.notices[0].body.endsWith(" 1")) << service_.notices[0].body.toStdString();
+    program.FrmMain.Table().RunMovePass();
+    ASSERT_TRUE(movers.WaitUntilEnded(4));
+    EXPECT_EQ(program.FrmMain.findChild<QAction*>("History")->text(), "History (3)");
+
+    testing::WriteFile(folder / "from" / "c.txt", "new");
+    testing::WriteFile(folder / "to" / "c.txt", "old");
+    program.FrmMain.Table().RunMovePass();
+    ASSERT_TRUE(movers.WaitUntilEnded(6));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service_.notices.size() > 1; }, WaitMs));
+    ASSERT_EQ(service_.notices.size(), 2u);
+    EXPECT_EQ(service_.notices[1].replaces, 1u);
+    EXPECT_EQ(service_.notices[1].body.toStdString(),
+              "c.txt kept: a file of this name is already in the target folder");
+
+    InvokeAction(1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.FrmHistory.isVisible(); }, WaitMs));
 }
 
 }  // namespace

@@ -1,21 +1,33 @@
+#include <QAbstractButton>
 #include <QAction>
+#include <QBrush>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "../mover/CrossFileSystemFixture.h"
+#include "CountedMovers.h"
 #include "HistoryFile.h"
 #include "Program.h"
 #include "SettingsFolder.h"
 #include "TemporaryFolder.h"
+#include "UniqueFd.h"
 
 namespace tavrel {
 namespace {
@@ -24,6 +36,53 @@ namespace fs = std::filesystem;
 using testing::WriteFile;
 
 constexpr int WaitMs = 20000;
+
+QAction& HistoryItem(Program& program) {
+    return *program.FrmMain.findChild<QAction*>("History");
+}
+QTableView& Table(Program& program) {
+    return *program.FrmHistory.findChild<QTableView*>("sgHistory");
+}
+template <typename Widget>
+Widget& Control(Program& program, const char* name) {
+    return *program.FrmHistory.findChild<Widget*>(name);
+}
+// The shown rows, as "file: outcome".
+std::vector<std::string> Rows(Program& program) {
+    const QAbstractItemModel& model = *Table(program).model();
+    std::vector<std::string> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        rows.push_back(model.index(row, 2).data().toString().toStdString() + ": " +
+                       model.index(row, 3).data().toString().toStdString());
+    }
+    return rows;
+}
+std::string Reason(Program& program, int row) {
+    return Table(program).model()->index(row, 4).data().toString().toStdString();
+}
+std::string State(Program& program) {
+    return Control<QLabel>(program, "lblHistoryState").text().toStdString();
+}
+// Answers the question the History window asks with the answer that starts with `answer`.
+bool Answer(Program& program, const QString& answer) {
+    QMessageBox* box = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                box = program.FrmHistory.findChild<QMessageBox*>();
+                return box != nullptr && box->isVisible();
+            },
+            WaitMs)) {
+        return false;
+    }
+    for (QAbstractButton* button : box->buttons()) {
+        if (button->text().startsWith(answer)) {
+            button->click();
+            QCoreApplication::processEvents();
+            return true;
+        }
+    }
+    return false;
+}
 
 // The program in a folder of its own with one task over real folders, whose target
 // already holds a file of one of the names. Passes are run by the test, as the countdown
@@ -35,36 +94,27 @@ class HistoryWindow : public ::testing::Test {
         fs::create_directory(to_);
         WriteFile(from_ / "taken.txt", "new");
         WriteFile(to_ / "taken.txt", "old");
-        WriteFile(folder_ / ConfigFileName, "[Interval]\nHour=01\n[Task2]\nFileType=*.txt\nFrom=" +
-                                                from_.string() + "\nTo=" + to_.string() + "\n");
+        WriteTask(from_, to_);
     }
 
-    std::unique_ptr<Program> Start() {
-        auto program = std::make_unique<Program>();
+    void WriteTask(const fs::path& from, const fs::path& to) {
+        WriteFile(folder_ / ConfigFileName, "[Interval]\nHour=01\n[Task2]\nFileType=*.txt\nFrom=" +
+                                                from.string() + "\nTo=" + to.string() + "\n");
+    }
+    std::unique_ptr<Program> Start(WaitLimit limit = {}) {
+        auto program = std::make_unique<Program>(ProgramOptions{limit, movers_.Starter()});
         program->Show();
         QApplication::processEvents();
         return program;
     }
-    static QAction& HistoryItem(Program& program) {
-        return *program.FrmMain.findChild<QAction*>("History");
-    }
-    static QTableView& Table(Program& program) {
-        return *program.FrmHistory.findChild<QTableView*>("sgHistory");
-    }
-    // The shown rows, as "file: outcome".
-    static std::vector<std::string> Rows(Program& program) {
-        const QAbstractItemModel& model = *Table(program).model();
-        std::vector<std::string> rows;
-        for (int row = 0; row < model.rowCount(); ++row) {
-            rows.push_back(model.index(row, 2).data().toString().toStdString() + ": " +
-                           model.index(row, 3).data().toString().toStdString());
-        }
-        return rows;
-    }
-    static std::string State(Program& program) {
-        return program.FrmHistory.findChild<QLabel*>("lblHistoryState")->text().toStdString();
+    // Runs a pass as the countdown does, and waits until its mover ended.
+    void Pass(Program& program) {
+        program.FrmMain.Table().RunMovePass();
+        ASSERT_TRUE(movers_.WaitUntilEnded(++passes_));
     }
 
+    testing::CountedMovers movers_;
+    int passes_ = 0;
     testing::TemporaryFolder folder_;
     testing::CurrentDirectoryScope inFolder_{folder_.path()};
     const fs::path from_ = folder_ / "from", to_ = folder_ / "to";
@@ -72,40 +122,126 @@ class HistoryWindow : public ::testing::Test {
 
 // A taken name leaves a file behind at every pass: it shows at once as a problem, counted
 // on the menu item until the window is opened, where it is listed with its reason; and it
-// is still there after a restart.
+// is still there after a restart, which does not tell it again.
 TEST_F(HistoryWindow, ShowsAFileLeftBehindAndCountsItOnTheMenu) {
     {
         std::unique_ptr<Program> program = Start();
         EXPECT_EQ(HistoryItem(*program).text(), "History");
-        program->FrmMain.Table().RunMovePass();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return HistoryItem(*program).text() == "History (1)"; }, WaitMs));
+        Pass(*program);
+        EXPECT_EQ(HistoryItem(*program).text(), "History (1)");
 
         program->FrmMain.HistoryClick();
         EXPECT_TRUE(program->FrmHistory.isVisible());
         EXPECT_EQ(HistoryItem(*program).text(), "History");
         EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
-        const QModelIndex reason = Table(*program).model()->index(0, 4);
-        EXPECT_NE(reason.data().toString().indexOf("already in the target folder"), -1);
+        EXPECT_NE(Reason(*program, 0).find("already in the target folder"), std::string::npos);
 
         // The same problem again is no news.
-        program->FrmMain.Table().RunMovePass();
-        QTest::qWait(500);
+        Pass(*program);
         EXPECT_EQ(HistoryItem(*program).text(), "History");
     }
     std::unique_ptr<Program> restarted = Start();
+    Pass(*restarted);
+    EXPECT_EQ(HistoryItem(*restarted).text(), "History");
     restarted->FrmMain.HistoryClick();
     EXPECT_EQ(Rows(*restarted), std::vector<std::string>{"taken.txt: stayed"});
 }
 
-// What the preview lists is what the next pass then does.
+// The open window shows each pass's events as they are recorded, and the menu item brings
+// it back from the task bar.
+TEST_F(HistoryWindow, TheOpenWindowShowsNewPassesWithoutReload) {
+    std::unique_ptr<Program> program = Start();
+    program->FrmMain.HistoryClick();
+    ASSERT_TRUE(Rows(*program).empty());
+    program->FrmHistory.showMinimized();
+
+    WriteFile(from_ / "new.txt", "new");
+    Pass(*program);
+    const std::vector<std::string> rows = Rows(*program);
+    EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()),
+              (std::set<std::string>{"new.txt: moved", "taken.txt: stayed"}));
+    program->FrmMain.HistoryClick();
+    EXPECT_FALSE(program->FrmHistory.isMinimized());
+}
+
+// A problem that ends is resolved: no longer red nor among the problems, and its end is
+// listed with after how many passes.
+TEST_F(HistoryWindow, AProblemThatEndsIsResolved) {
+    std::unique_ptr<Program> program = Start();
+    program->FrmMain.HistoryClick();
+    Pass(*program);
+    Pass(*program);
+    fs::remove(to_ / "taken.txt");
+    Pass(*program);
+
+    EXPECT_EQ(Rows(*program), (std::vector<std::string>{"taken.txt: resolved", "taken.txt: moved",
+                                                        "taken.txt: stayed, since ended"}));
+    EXPECT_NE(Reason(*program, 0).find("after 2 passes"), std::string::npos) << Reason(*program, 0);
+    EXPECT_NE(Table(*program).model()->index(2, 3).data(Qt::ForegroundRole).value<QBrush>().color(),
+              QColor(Qt::red));
+    Control<QCheckBox>(*program, "chkProblemsOnly").click();
+    EXPECT_TRUE(Rows(*program).empty());
+}
+
+// A file held open waits: no problem, not counted, shown as waiting; only past the limit
+// (here three passes) is it told, once, and when it moves at last that problem ends.
+TEST_F(HistoryWindow, AFileHeldOpenWaitsAndIsToldOnlyPastTheLimit) {
+    fs::remove(from_ / "taken.txt");
+    WriteFile(from_ / "held.txt", "held");
+    UniqueFd held(open((from_ / "held.txt").c_str(), O_RDONLY | O_CLOEXEC));
+    std::unique_ptr<Program> program = Start({3, std::chrono::seconds(0)});
+    program->FrmMain.HistoryClick();
+
+    for (int pass = 0; pass < 3; ++pass) {
+        Pass(*program);
+        EXPECT_EQ(HistoryItem(*program).text(), "History") << "pass " << pass;
+    }
+    EXPECT_EQ(Rows(*program), std::vector<std::string>{"held.txt: waiting"});
+    Control<QCheckBox>(*program, "chkProblemsOnly").click();
+    EXPECT_TRUE(Rows(*program).empty());
+
+    Pass(*program);
+    EXPECT_EQ(HistoryItem(*program).text(), "History (1)");
+    EXPECT_EQ(Rows(*program), std::vector<std::string>{"held.txt: stayed"});
+    EXPECT_NE(Reason(*program, 0).find("waited too long"), std::string::npos)
+        << Reason(*program, 0);
+
+    held = UniqueFd();
+    Pass(*program);
+    EXPECT_TRUE(Rows(*program).empty());
+    EXPECT_TRUE(fs::exists(to_ / "held.txt"));
+}
+
+// Reasons are shown in the window's language; where the language has none, in the
+// English they were recorded in.
+TEST_F(HistoryWindow, ShowsReasonsInTheWindowsLanguage) {
+    std::unique_ptr<Program> program = Start();
+    Pass(*program);
+    const struct {
+        const char* language;
+        const char* reason;
+    } cases[] = {
+        {"German", "Zielordner"},
+        {"NoSuchLanguage", "a file of this name is already in the target folder"},
+    };
+    for (const auto& [language, reason] : cases) {
+        SCOPED_TRACE(language);
+        program->FrmHistory.hide();
+        program->FrmMain.CurrentLanguage = language;
+        program->FrmMain.HistoryClick();
+        EXPECT_NE(Reason(*program, 0).find(reason), std::string::npos) << Reason(*program, 0);
+    }
+}
+
+// What the preview lists is what the next pass then does; the filter box narrows the list,
+// and Clear History asks first.
 TEST_F(HistoryWindow, PreviewListsExactlyWhatTheNextPassMoves) {
     WriteFile(from_ / "a.txt", "a");
     WriteFile(from_ / "b.txt", "b");
     std::unique_ptr<Program> program = Start();
     program->FrmMain.HistoryClick();
 
-    program->FrmHistory.findChild<QPushButton*>("btnPreview")->click();
+    Control<QPushButton>(*program, "btnPreview").click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return State(*program).starts_with("Preview"); }, WaitMs));
     const std::vector<std::string> foreseen = Rows(*program);
     EXPECT_EQ(
@@ -113,16 +249,23 @@ TEST_F(HistoryWindow, PreviewListsExactlyWhatTheNextPassMoves) {
         (std::set<std::string>{"a.txt: would move", "b.txt: would move", "taken.txt: would stay"}));
     EXPECT_TRUE(fs::exists(from_ / "a.txt"));
 
-    program->FrmMain.Table().RunMovePass();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ReadHistory().size() == 3; }, WaitMs));
-    program->FrmHistory.findChild<QPushButton*>("btnReload")->click();
+    Pass(*program);
+    Control<QPushButton>(*program, "btnReload").click();
     const std::vector<std::string> done = Rows(*program);
     EXPECT_EQ(std::set<std::string>(done.begin(), done.end()),
               (std::set<std::string>{"a.txt: moved", "b.txt: moved", "taken.txt: stayed"}));
 
-    program->FrmHistory.findChild<QCheckBox*>("chkProblemsOnly")->click();
+    Control<QLineEdit>(*program, "edFilter").setText("A.T");
+    EXPECT_EQ(Rows(*program), std::vector<std::string>{"a.txt: moved"});
+    Control<QLineEdit>(*program, "edFilter").setText("already in the target");
     EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
-    program->FrmHistory.findChild<QPushButton*>("btnClearHistory")->click();
+    Control<QLineEdit>(*program, "edFilter").clear();
+
+    Control<QPushButton>(*program, "btnClearHistory").click();
+    ASSERT_TRUE(Answer(*program, "Cancel"));
+    EXPECT_EQ(ReadHistory().size(), 3u);
+    Control<QPushButton>(*program, "btnClearHistory").click();
+    ASSERT_TRUE(Answer(*program, "Clear History"));
     EXPECT_TRUE(Rows(*program).empty());
     EXPECT_TRUE(ReadHistory().empty());
 }
@@ -137,8 +280,61 @@ TEST_F(HistoryWindow, AWaitIsShownAndIsNoProblem) {
     program->FrmMain.HistoryClick();
 
     EXPECT_EQ(Rows(*program), std::vector<std::string>{": waiting"});
-    program->FrmHistory.findChild<QCheckBox*>("chkProblemsOnly")->click();
+    Control<QCheckBox>(*program, "chkProblemsOnly").click();
     EXPECT_TRUE(Rows(*program).empty());
+}
+
+// Moving a pass back, across two disks: every file unchanged since goes back to its source
+// folder; one changed in the target stays there, and the window says so.
+class MovingBack : public testing::CrossFileSystemFixture {
+  protected:
+    void SetUp() override {
+        CrossFileSystemFixture::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        from = memory / "from";
+        to = disk / "to";
+        fs::create_directory(from);
+        fs::create_directory(to);
+        WriteFile(disk / ConfigFileName, "[Interval]\nHour=01\n[Task1]\nFileType=*.jpg\nFrom=" +
+                                             from.string() + "\nTo=" + to.string() + "\n");
+    }
+
+    testing::CountedMovers movers;
+    fs::path from, to;
+};
+
+TEST_F(MovingBack, APassGoesBackButForAFileChangedSince) {
+    testing::CurrentDirectoryScope inSettings(disk.path());
+    for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+        WriteFile(from / name, name);
+    }
+    Program program(ProgramOptions{{}, movers.Starter()});
+    program.Show();
+    program.FrmMain.Table().RunMovePass();
+    ASSERT_TRUE(movers.WaitUntilEnded(1));
+    WriteFile(to / "c.jpg", "changed since");
+    program.FrmMain.HistoryClick();
+
+    Table(program).selectRow(0);
+    Control<QPushButton>(program, "btnMoveBack").click();
+    ASSERT_TRUE(Answer(program, "Their whole pass: 3"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return State(program).starts_with("Moved back: 2."); }, WaitMs))
+        << State(program);
+
+    EXPECT_EQ(testing::ReadFile(from / "a.jpg"), "a.jpg");
+    EXPECT_EQ(testing::ReadFile(from / "b.jpg"), "b.jpg");
+    EXPECT_FALSE(fs::exists(from / "c.jpg"));
+    EXPECT_EQ(testing::ReadFile(to / "c.jpg"), "changed since");
+    EXPECT_EQ(std::distance(fs::directory_iterator(to), fs::directory_iterator()), 1);
+    Control<QLineEdit>(program, "edFilter").setText("c.jpg");
+    EXPECT_EQ(Rows(program), (std::vector<std::string>{"c.jpg: stayed", "c.jpg: moved"}));
+    EXPECT_NE(Reason(program, 0).find("changed"), std::string::npos) << Reason(program, 0);
+    Control<QLineEdit>(program, "edFilter").setText("a.jpg");
+    EXPECT_EQ(Rows(program),
+              (std::vector<std::string>{"a.jpg: moved", "a.jpg: moved, since moved back"}));
 }
 
 }  // namespace

@@ -68,8 +68,9 @@ class OneTaskAtATime : public ::testing::Test {
     testing::TemporaryFolder folder_;
     testing::CurrentDirectoryScope inFolder_{folder_.path()};
     std::string config_;
-    Program program_{{[](QWidget&, const QString&, const QString&, const QString&) { return true; },
-                      [] { return false; }, LoginStart(QString())}};
+    Program program_{ProgramOptions{
+        .desktop = {[](QWidget&, const QString&, const QString&, const QString&) { return true; },
+                    [] { return false; }, LoginStart(QString())}}};
 };
 
 TEST_F(OneTaskAtATime, MoveNowMovesThatTasksFilesAlone) {

@@ -1,0 +1,27 @@
+#include "ReasonKinds.h"
+
+#include <algorithm>
+#include <array>
+
+namespace tavrel {
+
+namespace {
+
+// The mover's waits (ReasonKeys.cpp) and the program's own.
+constexpr std::array<std::string_view, 6> WaitKeys = {
+    "InUse",      "RecentlyChanged", "ChangeTimeAhead", "ChangedWhileCopied",
+    "BusyFolder", StillRunningKey,
+};
+
+}  // namespace
+
+std::vector<std::string_view> ProgramReasonKeys() {
+    return {NoMoveKey,   NotStartedKey,    StillRunningKey, MoverKilledKey,
+            ResolvedKey, WaitedTooLongKey, MovedBackKey,    GoneSinceMovedKey};
+}
+
+bool IsWaitReason(std::string_view key) {
+    return std::ranges::find(WaitKeys, key) != WaitKeys.end();
+}
+
+}  // namespace tavrel

@@ -1,0 +1,19 @@
+#include "MoveBackCheck.h"
+
+#include "MoveReasons.h"
+
+namespace tavrel {
+
+FileStamp StampOf(const struct stat& status) {
+    return {status.st_size, status.st_mtim.tv_sec,
+            static_cast<std::int32_t>(status.st_mtim.tv_nsec)};
+}
+
+std::optional<std::string> ChangedSinceMoved(const SourceHold& hold, const MatchingEntry& entry) {
+    if (!entry.expected || StampOf(hold.before()) == *entry.expected) {
+        return std::nullopt;
+    }
+    return std::string(ChangedSinceMovedReason);
+}
+
+}  // namespace tavrel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "FileStamp.h"
+#include "MatchingEntries.h"
+#include "SourceHold.h"
+
+namespace tavrel {
+
+// A file moved back is moved only while it is what the move left in its target folder:
+// its size and modification time, read under the hold that keeps it still while it
+// moves. Nothing when it may move (or when the entry expects nothing), else why it stays.
+std::optional<std::string> ChangedSinceMoved(const SourceHold& hold, const MatchingEntry& entry);
+
+// What the file of `status` looks like.
+FileStamp StampOf(const struct stat& status);
+
+}  // namespace tavrel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FileStamp.h"
+
+namespace tavrel {
+
+// What the files `names`, just moved into `targetDir`, look like there, for the history
+// to keep: moving one back later checks against it. A name no longer there is left out.
+std::map<std::string, FileStamp> StampsOfMoved(int targetDir,
+                                               const std::vector<std::string>& names);
+
+}  // namespace tavrel

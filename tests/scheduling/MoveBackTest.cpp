@@ -1,0 +1,79 @@
+#include "MoveBack.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MoveOutcome.h"
+#include "MoveReasons.h"
+#include "ReasonKinds.h"
+
+namespace tavrel {
+namespace {
+
+HistoryEvent Moved(const std::string& file, bool stamped = true) {
+    HistoryEvent event{"2026-12-15 09:54:06", 2, "*.jpg", "/camera", "/archive", file,
+                       Outcome::Moved,        ""};
+    if (stamped) {
+        event.stamp = FileStamp{3, 1765792446, 0};
+    }
+    return event;
+}
+
+// Each file gets a mover of its own, one after the other, told what the file looked like;
+// what each reports, or why none could be asked, becomes the file's way back, from the
+// target to the source.
+TEST(MoveBack, GivesEachFileItsWayBackOneAfterTheOther) {
+    struct Started {
+        std::string parameters;
+        FileStamp unchanged;
+    };
+    std::vector<Started> started;
+    std::vector<HistoryEvent> back;
+    bool done = false;
+    MoveOutcome movedBack;
+    movedBack.moved = {"a.jpg"};
+    movedBack.stamps["a.jpg"] = {3, 1765799999, 5};
+    MoveOutcome changed;
+    changed.notMoved = {{"b.jpg", std::string(ChangedSinceMovedReason)}};
+    const std::vector<std::optional<MoveOutcome>> answers = {movedBack, changed, MoveOutcome{},
+                                                             std::nullopt};
+    MoveBack(
+        {Moved("a.jpg"), Moved("b.jpg"), Moved("say \"cheese\".jpg"), Moved("unknown.jpg", false),
+         Moved("gone.jpg"), Moved("d.jpg")},
+        [&](const std::string& parameters, const FileStamp& unchanged, MoveEnded ended) {
+            const std::size_t index = started.size();
+            started.push_back({parameters, unchanged});
+            if (!answers[index]) {
+                return false;
+            }
+            ended({WriteMoveReport(*answers[index]), 0});
+            return true;
+        },
+        [&](HistoryEvent event) { back.push_back(std::move(event)); }, [&] { done = true; });
+
+    EXPECT_TRUE(done);
+    ASSERT_EQ(started.size(), 4u);
+    EXPECT_EQ(started[0].parameters, "cmd.exe /c Move \"/archive/a.jpg\" \"/camera\"");
+    EXPECT_EQ(started[0].unchanged, (FileStamp{3, 1765792446, 0}));
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"a.jpg", "MovedBack"},
+        {"b.jpg", "ChangedSinceMoved"},
+        {"say \"cheese\".jpg", "NoMove"},
+        {"gone.jpg", "GoneSinceMoved"},
+        {"d.jpg", "NotStarted"}};
+    ASSERT_EQ(back.size(), expected.size());
+    for (std::size_t i = 0; i < back.size(); ++i) {
+        EXPECT_EQ(back[i].file, expected[i].first);
+        EXPECT_EQ(back[i].key.key, expected[i].second) << back[i].file;
+        EXPECT_EQ(back[i].outcome, i == 0 ? Outcome::Moved : Outcome::Stayed) << back[i].file;
+        EXPECT_EQ(back[i].from, "/archive");
+        EXPECT_EQ(back[i].to, "/camera");
+        EXPECT_EQ(back[i].time, back[0].time);
+    }
+    EXPECT_EQ(back[0].stamp, movedBack.stamps["a.jpg"]);
+}
+
+}  // namespace
+}  // namespace tavrel

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "PassRecorder.h"
+#include "ShellHelper.h"
+
+namespace tavrel::testing {
+
+// The real movers, counted as they end: a test waits until a pass's movers have ended and
+// what they recorded has reached the windows, never for a while.
+class CountedMovers {
+  public:
+    PassRecorder::Starter Starter() const {
+        return [ended = ended_](const std::string& parameters, MoveMode mode, MoveEnded tell) {
+            return RunReportingCommand(parameters, mode,
+                                       [ended, tell = std::move(tell)](MoveEnd end) {
+                                           tell(std::move(end));
+                                           ++*ended;
+                                       });
+        };
+    }
+
+    // True once `count` movers in all have ended; what they told the windows on the way,
+    // posted before, has arrived then.
+    bool WaitUntilEnded(int count, int milliseconds = 20000) const {
+        const bool ended = QTest::qWaitFor([&] { return ended_->load() >= count; }, milliseconds);
+        QCoreApplication::processEvents();
+        return ended;
+    }
+
+  private:
+    std::shared_ptr<std::atomic<int>> ended_ = std::make_shared<std::atomic<int>>(0);
+};
+
+}  // namespace tavrel::testing
