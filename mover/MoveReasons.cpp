@@ -1,20 +1,20 @@
 #include "MoveReasons.h"
 
-#include <cstring>
+#include "SystemErrorText.h"
 
 namespace tavrel {
 
 std::string SystemReason(int error) {
-    return std::string(std::strerror(error)) + "; it stays in the source folder.";
+    return SystemErrorText(error) + "; it stays in the source folder.";
 }
 
 std::string CannotRemoveReason(int error) {
-    return "the source folder does not let it be removed (" + std::string(std::strerror(error)) +
+    return "the source folder does not let it be removed (" + SystemErrorText(error) +
            "), so it is not copied; it stays in the source folder.";
 }
 
 std::string KeptInBothReason(int error) {
-    return "copied into the target folder, then: " + std::string(std::strerror(error)) +
+    return "copied into the target folder, then: " + SystemErrorText(error) +
            "; the source folder keeps the file as well.";
 }
 

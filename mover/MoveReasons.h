@@ -14,6 +14,9 @@ inline constexpr std::string_view LinkReason =
     "a link; links are never moved, so it stays where it is.";
 inline constexpr std::string_view HiddenReason =
     "a hidden file (its name starts with a dot); it stays where it is.";
+// On Windows a file is hidden by its attributes.
+inline constexpr std::string_view HiddenOrSystemReason =
+    "a hidden or system file; it stays where it is.";
 inline constexpr std::string_view ProgramFileReason =
     "one of Tavrel's own files, kept beside its settings; it stays where it is.";
 inline constexpr std::string_view InUseReason =
@@ -51,6 +54,8 @@ inline constexpr std::string_view ForeignLeftoverReason =
 inline constexpr std::string_view BusyFolderWaiting =
     "another move has been at work in the source folder for over 5 seconds (another task, "
     "or a run of this one that is not done); these files move at a later pass.";
+
+// The failures below take the system's error code (SystemErrorText.h).
 
 // A failure of the system before the file was in place: it stays in the source folder.
 std::string SystemReason(int error);

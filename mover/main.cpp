@@ -1,10 +1,11 @@
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "MoveCommand.h"
 #include "MoveFiles.h"
 #include "MoveOutcome.h"
+#include "ProgramArguments.h"
 
 namespace {
 
@@ -35,17 +36,20 @@ void Print(const tavrel::MoveOutcome& outcome) {
 // tavrel-cmd: stands in for the Windows command interpreter that the program hands each
 // move to. Its last argument is the whole parameter string, e.g.
 //   cmd.exe /c Move "/home/me/Videos/*.MP4" "/media/archive"
+//   cmd.exe /c Move "C:\Users\me\Videos\*.MP4" "D:\Archive"       (on Windows)
 // Exit status: 0 when every matching file moved (or would move); 1 when a file stayed, no
 // file matched, a folder is missing or the move waits for a later pass; 2 when the
 // arguments are not such a command.
 int main(int argc, char** argv) {
-    const bool report = argc == 3 && std::strcmp(argv[1], "--report") == 0;
-    const bool preview = argc == 3 && std::strcmp(argv[1], "--preview") == 0;
-    if (argc != 2 && !report && !preview) {
+    const std::vector<std::string> arguments = tavrel::ProgramArguments(argc, argv);
+    const std::size_t count = arguments.size();
+    const bool report = count == 3 && arguments[1] == "--report";
+    const bool preview = count == 3 && arguments[1] == "--preview";
+    if (count != 2 && !report && !preview) {
         std::fputs(Usage, stderr);
         return 2;
     }
-    const tavrel::ParsedCommand parsed = tavrel::ParseMoveCommand(argv[argc - 1]);
+    const tavrel::ParsedCommand parsed = tavrel::ParseMoveCommand(arguments.back());
     if (!parsed.command) {
         std::fprintf(stderr, "%s\n", parsed.error.c_str());
         return 2;
@@ -53,8 +57,7 @@ int main(int argc, char** argv) {
     const tavrel::MoveOutcome outcome = preview ? tavrel::PreviewMatchingFiles(*parsed.command)
                                                 : tavrel::MoveMatchingFiles(*parsed.command);
     if (report || preview) {
-        const std::string text = tavrel::WriteMoveReport(outcome);
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        tavrel::WriteStandardOutput(tavrel::WriteMoveReport(outcome));
     } else {
         Print(outcome);
     }
