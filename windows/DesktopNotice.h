@@ -4,9 +4,9 @@
 
 namespace tavrel {
 
-// Shows a notice through the desktop's notification service, without waiting for it.
-// Where no such service runs (no desktop, or Windows), nothing is shown and nothing
-// reported.
+// Shows a notice through the desktop's notification service (on Windows: a message of
+// the program's icon in the taskbar's notification area), without waiting for it. Where
+// there is no such service, nothing is shown and nothing reported.
 void ShowDesktopNotice(const QString& summary, const QString& body);
 
 }  // namespace tavrel
