@@ -147,7 +147,7 @@ class Launcher {
         }
     }
 
-    // Starts `start`, never through a shell or cmd.exe, and without a console window;
+    // Starts `start`, never through a shell or cmd.exe, and without a console;
     // its report, if one is wanted, comes through a pipe of its own. 0, or the Windows
     // error code of the failure.
     DWORD Spawn(Start& start, Child& child) {
@@ -156,7 +156,9 @@ class Launcher {
         STARTUPINFOEXW startup{};
         startup.StartupInfo.cb = sizeof startup;
         std::vector<char> attributes;
-        DWORD flags = CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT;
+        // No console at all, so no window and no console host process beside each mover:
+        // it writes only into the pipe of its report.
+        DWORD flags = DETACHED_PROCESS | CREATE_UNICODE_ENVIRONMENT;
         if (child.ended) {
             const std::wstring name = L"\\\\.\\pipe\\tavrel-report-" +
                                       std::to_wstring(GetCurrentProcessId()) + L"-" +

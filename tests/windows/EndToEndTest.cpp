@@ -97,8 +97,8 @@ TEST(EndToEnd, TheProgramMovesTheMatchingFilesWhenTheCountdownRunsOut) {
 }
 
 #ifdef _WIN32
-// The names of the programs started in `job` while `until` is false, polled every
-// 100 ms: a program the job reports is named from its process while that still runs.
+// The names of the programs started in a job: the job tells of each as it is created, and
+// a handle to its process, taken at once, keeps it to be named even after it ended.
 class StartedPrograms {
   public:
     StartedPrograms()
@@ -111,35 +111,40 @@ class StartedPrograms {
 
     HANDLE job() const { return job_.get(); }
 
-    // Takes note of the programs started so far.
-    void Note() {
+    // Takes note of the programs started so far, waiting `milliseconds` for the first.
+    void Note(DWORD milliseconds) {
         DWORD message = 0;
         ULONG_PTR key = 0;
         OVERLAPPED* process = nullptr;
-        while (GetQueuedCompletionStatus(port_.get(), &message, &key, &process, 0)) {
+        for (DWORD wait = milliseconds;
+             GetQueuedCompletionStatus(port_.get(), &message, &key, &process, wait); wait = 0) {
             if (message != JOB_OBJECT_MSG_NEW_PROCESS) {
                 continue;
             }
             const DWORD id = static_cast<DWORD>(reinterpret_cast<ULONG_PTR>(process));
-            const UniqueHandle opened(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
-            wchar_t path[MAX_PATH] = {};
-            DWORD length = MAX_PATH;
-            if (opened && QueryFullProcessImageNameW(opened.get(), 0, path, &length)) {
-                names_.insert(fs::path(path).filename().wstring());
-            } else {
-                ++unnamed_;
-            }
+            processes_.emplace_back(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id));
         }
     }
 
-    const std::set<std::wstring>& names() const { return names_; }
-    int unnamed() const { return unnamed_; }
+    // The programs' names, and how many could not be named.
+    std::pair<std::set<std::wstring>, int> Names() const {
+        std::pair<std::set<std::wstring>, int> names;
+        for (const UniqueHandle& process : processes_) {
+            wchar_t path[MAX_PATH] = {};
+            DWORD length = MAX_PATH;
+            if (process && QueryFullProcessImageNameW(process.get(), 0, path, &length)) {
+                names.first.insert(fs::path(path).filename().wstring());
+            } else {
+                ++names.second;
+            }
+        }
+        return names;
+    }
 
   private:
     UniqueHandle job_;
     UniqueHandle port_;
-    std::set<std::wstring> names_;
-    int unnamed_ = 0;
+    std::vector<UniqueHandle> processes_;
 };
 
 // The history's events as (file, outcome) pairs.
@@ -217,10 +222,9 @@ TEST(EndToEnd, OnWindowsEveryFileMovedOrKeptIsInTheHistory) {
     // A bound, not a wait: under Wine the program and each mover take seconds to start.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!recorded() && std::chrono::steady_clock::now() < deadline) {
-        started.Note();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        started.Note(50);
     }
-    started.Note();
+    started.Note(0);
     EXPECT_EQ(WaitForSingleObject(process.get(), 0), WAIT_TIMEOUT) << "the program must still run";
     TerminateJobObject(started.job(), 1);
 
@@ -234,9 +238,10 @@ TEST(EndToEnd, OnWindowsEveryFileMovedOrKeptIsInTheHistory) {
     EXPECT_EQ(testing::ReadFile(photos / "photo.jpg"), "photo.jpg");
     EXPECT_EQ(testing::ReadFile(outbox / "report.txt"), "report");
     EXPECT_TRUE(fs::exists(camera / "held.MP4"));
-    EXPECT_TRUE(started.names().contains(L"tavrel-cmd.exe")) << started.unnamed();
-    EXPECT_FALSE(started.names().contains(L"cmd.exe"));
-    EXPECT_FALSE(started.names().contains(L"conhost.exe"));
+    const auto [names, unnamed] = started.Names();
+    EXPECT_TRUE(names.contains(L"tavrel-cmd.exe")) << unnamed << " programs not named";
+    EXPECT_FALSE(names.contains(L"cmd.exe"));
+    EXPECT_FALSE(names.contains(L"conhost.exe"));
 }
 #else
 // Windows never lets the file of a running program be replaced; elsewhere an upgrade does.
