@@ -114,7 +114,7 @@ std::optional<std::string> HiddenBy(const FolderEntry& entry) {
 // copied to the other drive.
 std::optional<std::string> Rename(HANDLE sourceFolder, const FolderEntry& entry,
                                   HANDLE targetFolder, bool& across) {
-    const SourceHold hold = SourceHold::Take(sourceFolder, entry.wideName);
+    const SourceHold hold = SourceHold::Take(sourceFolder, entry.wideName, false);
     if (hold.refusal()) {
         return hold.refusal();
     }
@@ -140,7 +140,7 @@ DWORD TargetError(const std::wstring& target) {
 // asks: nothing when it would move.
 std::optional<std::string> Foresee(HANDLE sourceFolder, const FolderEntry& entry,
                                    HANDLE targetFolder, bool across, DWORD targetError) {
-    const SourceHold hold = SourceHold::Take(sourceFolder, entry.wideName);
+    const SourceHold hold = SourceHold::Take(sourceFolder, entry.wideName, false);
     if (hold.refusal()) {
         return hold.refusal();
     }

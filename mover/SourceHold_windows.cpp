@@ -4,7 +4,7 @@
 
 namespace tavrel {
 
-SourceHold SourceHold::Take(HANDLE folder, const std::wstring& name) {
+SourceHold SourceHold::Take(HANDLE folder, const std::wstring& name, bool withStatus) {
     SourceHold hold;
     OpenRequest request;
     request.access = GENERIC_READ | DELETE;
@@ -23,7 +23,15 @@ SourceHold SourceHold::Take(HANDLE folder, const std::wstring& name) {
         }
         return hold;
     }
-    if (!StatusOf(hold.handle_.get(), hold.status_)) {
+    FILE_ATTRIBUTE_TAG_INFO attributes{};
+    const bool known = withStatus
+                           ? StatusOf(hold.handle_.get(), hold.status_)
+                           : GetFileInformationByHandleEx(hold.handle_.get(), FileAttributeTagInfo,
+                                                          &attributes, sizeof attributes) != 0;
+    if (!withStatus) {
+        hold.status_.attributes = attributes.FileAttributes;
+    }
+    if (!known) {
         hold.refusal_ = SystemReason(static_cast<int>(GetLastError()));
     } else if ((hold.status_.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         hold.refusal_ = std::string(LinkReason);  // became one since the folder was listed

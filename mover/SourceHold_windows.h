@@ -20,8 +20,9 @@ namespace tavrel {
 // others remove it (as indexers and virus scanners do) leaves it movable.
 class SourceHold {
   public:
-    // Holds the entry `name` of the folder open as `folder`.
-    static SourceHold Take(HANDLE folder, const std::wstring& name);
+    // Holds the entry `name` of the folder open as `folder`. `withStatus`: all of status() is
+    // wanted (a copy needs it); a rename needs only its attributes, asked more cheaply.
+    static SourceHold Take(HANDLE folder, const std::wstring& name, bool withStatus = true);
 
     // Why the file stays where it is, when it could not be held.
     const std::optional<std::string>& refusal() const { return refusal_; }
