@@ -1,7 +1,7 @@
-# On Windows the program is one folder a user unpacks anywhere: tavrel.exe, the languages
-# and the guide beside it, with the DLLs and plugins that WindowsProgramFolder.cmake puts
-# there. No move interpreter: Windows moves through its own cmd.exe.
-install(TARGETS tavrel RUNTIME DESTINATION .)
+# On Windows the program is one folder a user unpacks anywhere: tavrel.exe, its mover
+# tavrel-cmd.exe, the languages and the guide beside it, with the DLLs and plugins that
+# WindowsProgramFolder.cmake puts there.
+install(TARGETS tavrel tavrel-cmd RUNTIME DESTINATION .)
 file(GLOB tavrel_languages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/localisation/lang/*.ini)
 install(FILES ${tavrel_languages} ${PROJECT_SOURCE_DIR}/resources/guide.html DESTINATION .)
 
@@ -11,5 +11,4 @@ set(CPACK_PACKAGE_NAME tavrel)
 set(CPACK_PACKAGE_VENDOR "Tavrel developers")
 set(CPACK_GENERATOR ZIP)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-set(CPACK_STRIP_FILES ON)
 include(CPack)

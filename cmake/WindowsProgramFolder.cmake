@@ -5,9 +5,13 @@
 # unpacked package, and installed beside the program. The offscreen platform and Qt's test
 # library serve the tests alone and are only copied.
 set(tavrel_copy_commands)
+# The files installed, by their place in the program folder.
+set(tavrel_installed_binaries)
 
-function(tavrel_beside_program file subfolder)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "BUILD_ONLY" "" "")
+# Copies `file` (its name `name`) into `subfolder` of the program folder, and installs it
+# there unless BUILD_ONLY.
+function(tavrel_beside_program file name subfolder)
+    cmake_parse_arguments(PARSE_ARGV 3 arg "BUILD_ONLY" "" "")
     set(folder ${TAVREL_PROGRAM_DIR}/${subfolder})
     list(APPEND tavrel_copy_commands
          COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
@@ -15,6 +19,8 @@ function(tavrel_beside_program file subfolder)
     set(tavrel_copy_commands ${tavrel_copy_commands} PARENT_SCOPE)
     if(NOT arg_BUILD_ONLY)
         install(FILES ${file} DESTINATION ${subfolder})
+        list(APPEND tavrel_installed_binaries ${subfolder}/${name})
+        set(tavrel_installed_binaries ${tavrel_installed_binaries} PARENT_SCOPE)
     endif()
 endfunction()
 
@@ -23,8 +29,9 @@ function(tavrel_qt_beside_program target)
     if(NOT type)
         set(type .)
     endif()
-    tavrel_beside_program($<TARGET_FILE:${target}> ${type} ${ARGN})
+    tavrel_beside_program($<TARGET_FILE:${target}> $<TARGET_FILE_NAME:${target}> ${type} ${ARGN})
     set(tavrel_copy_commands ${tavrel_copy_commands} PARENT_SCOPE)
+    set(tavrel_installed_binaries ${tavrel_installed_binaries} PARENT_SCOPE)
 endfunction()
 
 if(MINGW)
@@ -39,7 +46,7 @@ if(MINGW)
         if(NOT IS_ABSOLUTE "${file}" OR NOT EXISTS "${file}")
             message(FATAL_ERROR "The compiler does not find its run-time library ${name}")
         endif()
-        tavrel_beside_program(${file} . ${runtime_use})
+        tavrel_beside_program(${file} ${name} . ${runtime_use})
     endforeach()
 endif()
 
@@ -63,4 +70,22 @@ endif()
 
 if(tavrel_copy_commands)
     add_custom_target(tavrel_program_folder ALL ${tavrel_copy_commands} VERBATIM)
+endif()
+
+# Every program and DLL installed goes without its symbols, which Windows never reads: the
+# MinGW run-time comes with them (libstdc++ alone is 23.7 MB, 2 MB without), and CPack's own
+# stripping reaches only the program's targets. Only the files installed here are touched,
+# whatever else the folder installed into holds.
+if(TAVREL_BUILD_GUI)
+    foreach(binary $<TARGET_FILE_NAME:tavrel> $<TARGET_FILE_NAME:tavrel-cmd>
+                   ${tavrel_installed_binaries})
+        install(CODE "
+            execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-all
+                                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${binary}\"
+                            RESULT_VARIABLE failed)
+            if(failed)
+                message(FATAL_ERROR \"Could not strip ${binary}\")
+            endif()
+        ")
+    endforeach()
 endif()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Remakes docs/main-window-windows.png: the main window of the Windows build, drawn by Qt's
-# windows platform under Wine, inside an X server without a screen (xvfb-run), with a few
-# sample tasks. Needs Qt for MinGW-w64 (see scripts/windows-build.sh) and the Windows suite's
-# packages, xvfb and xauth.
+# Remakes docs/main-window-windows.png: the main window of tavrel.exe from the Windows zip,
+# unpacked and run under Wine on Qt's windows platform, inside an X server without a screen
+# (xvfb-run), with a few sample tasks, taken by ImageMagick's import. Needs Qt for MinGW-w64
+# (see scripts/windows-build.sh), the Windows suite's packages, xvfb, xauth, x11-utils and
+# imagemagick.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TAVREL_WINDOWS_BUILD_DIR:-$root/build-mingw}
@@ -16,19 +17,22 @@ fi
 source "$root/scripts/windows-build.sh"
 find_mingw_qt "$build/mingw-qt"
 [ -n "$mingw_qt" ] || { echo "No Windows windows to draw: $mingw_qt_missing" >&2; exit 1; }
-build_windows "$build" --target tavrel_screenshots tavrel_program_folder >/dev/null
+build_windows "$build" >/dev/null
+(cd "$build" && cpack -G ZIP >/dev/null)
 
 sample=$(mktemp -d)
+program=
 finish() {
+    [ -n "$program" ] && kill "$program" 2>/dev/null
     stop_wine
     rm -rf "$sample"
 }
 trap finish EXIT
+mkdir "$sample/zip"
+(cd "$sample/zip" && cmake -E tar xf "$build"/tavrel-*-win64.zip)
 start_wine "$sample/prefix"
 # Tahoma, the windows' font, as Windows has it: Debian's Wine looks for its own copy beside
 # the folder it installs it in, so it goes into the prefix's font folder and registry.
-# Qt's own FreeType engine draws it: Wine draws Tahoma at 11 pixels from bitmaps that
-# clip letters and run wider than Windows does.
 cp /usr/share/wine/fonts/tahoma*.ttf "$WINEPREFIX/drive_c/windows/Fonts/"
 for font in 'Tahoma:tahoma.ttf' 'Tahoma Bold:tahomabd.ttf'; do
     "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' \
@@ -53,9 +57,15 @@ FileType=report.pdf
 From=C:\Users\Ana\Downloads
 To=C:\Users\Ana\Documents
 INI
-mkdir "$sample/pictures"
 cd "$sample"
-"$wine" "$build/bin/tavrel_screenshots.exe" -platform windows:fontengine=freetype \
-    "$(windows_path "$sample/pictures")"
-cp "$sample/pictures/main-window.png" "$root/docs/main-window-windows.png"
+"$wine" "$sample"/zip/*/tavrel.exe >/dev/null 2>&1 &
+program=$!
+# The window is taken once it is there and Wine has drawn it (import, asked for a window
+# that is not there yet, would wait for a click instead).
+for _ in $(seq 120); do
+    xwininfo -name Tavrel >/dev/null 2>&1 && break
+    sleep 1
+done
+sleep 2
+import -window Tavrel "$root/docs/main-window-windows.png"
 echo "Wrote docs/main-window-windows.png"

@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "HistoryFile.h"
+#include "UniqueHandle.h"
 
 namespace tavrel::detail {
 
@@ -47,20 +48,15 @@ bool TakeTurn(HANDLE handle, std::chrono::milliseconds wait) {
 // True when `file` still names the file open as `handle`: while one copy of the program
 // waited for its turn, another may have made the file the older history and begun anew.
 bool NameLeadsTo(const char* file, HANDLE handle) {
-    const HANDLE byName =
+    const UniqueHandle byName(
         CreateFileA(file, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (byName == INVALID_HANDLE_VALUE) {
-        return false;
-    }
+                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION named{};
     BY_HANDLE_FILE_INFORMATION open{};
-    const bool same =
-        GetFileInformationByHandle(byName, &named) && GetFileInformationByHandle(handle, &open) &&
-        named.dwVolumeSerialNumber == open.dwVolumeSerialNumber &&
-        named.nFileIndexHigh == open.nFileIndexHigh && named.nFileIndexLow == open.nFileIndexLow;
-    CloseHandle(byName);
-    return same;
+    return byName && GetFileInformationByHandle(byName.get(), &named) &&
+           GetFileInformationByHandle(handle, &open) &&
+           named.dwVolumeSerialNumber == open.dwVolumeSerialNumber &&
+           named.nFileIndexHigh == open.nFileIndexHigh && named.nFileIndexLow == open.nFileIndexLow;
 }
 
 }  // namespace
@@ -70,37 +66,34 @@ bool NameLeadsTo(const char* file, HANDLE handle) {
 int AppendToFile(const char* file, const char* older, const std::string& bytes,
                  std::uintmax_t limit, std::chrono::milliseconds wait) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        const HANDLE handle = CreateFileA(file, GENERIC_READ | FILE_APPEND_DATA,
-                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                          nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (handle == INVALID_HANDLE_VALUE) {
+        UniqueHandle handle(CreateFileA(file, GENERIC_READ | FILE_APPEND_DATA,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (!handle) {
             return ErrnoOf(GetLastError());
         }
-        if (!TakeTurn(handle, wait)) {
-            CloseHandle(handle);
+        if (!TakeTurn(handle.get(), wait)) {
             return EWOULDBLOCK;
         }
-        if (!NameLeadsTo(file, handle)) {
-            CloseHandle(handle);
+        if (!NameLeadsTo(file, handle.get())) {
             continue;
         }
         LARGE_INTEGER size{};
-        GetFileSizeEx(handle, &size);
+        GetFileSizeEx(handle.get(), &size);
         if (size.QuadPart > 0 &&
             static_cast<std::uintmax_t>(size.QuadPart) + bytes.size() > limit) {
             const BOOL moved = MoveFileExA(file, older, MOVEFILE_REPLACE_EXISTING);
             const DWORD error = GetLastError();
-            CloseHandle(handle);
+            handle.Close();
             if (!moved) {
                 return ErrnoOf(error);
             }
             continue;
         }
         DWORD written = 0;
-        const BOOL ok =
-            WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        const BOOL ok = WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                  &written, nullptr);
         const DWORD error = GetLastError();
-        CloseHandle(handle);
         return ok && written == bytes.size() ? 0 : ErrnoOf(error);
     }
     return EAGAIN;

@@ -1,7 +1,6 @@
 #include "FoldedName.h"
 
-#include <locale.h>
-#include <wctype.h>
+#include "UpperCase.h"
 
 namespace tavrel {
 
@@ -10,21 +9,11 @@ namespace {
 // Stray bytes map into the low-surrogate range, which no decoded character can reach.
 constexpr char32_t StrayByteBase = 0xDC00;
 
-// The case tables of the built-in UTF-8 locale, independent of the user's locale.
-locale_t CaseLocale() {
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
-    return locale;
-}
-
 char32_t Upper(char32_t c) {
     if (c < 0x80) {
         return c >= 'a' && c <= 'z' ? c - ('a' - 'A') : c;
     }
-    const locale_t locale = CaseLocale();
-    if (locale == locale_t{}) {
-        return c;
-    }
-    return static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), locale));
+    return UpperCase(c);
 }
 
 // Decodes the character at `text[index]`, advancing `index`; nothing when the bytes

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <vector>
 
+#include "PathSeparator.h"
+
 namespace tavrel {
 
 namespace {
@@ -95,13 +97,18 @@ ParsedCommand ParseMoveCommand(std::string_view parameters) {
     if (target.empty()) {
         return Refuse("The target folder is empty.");
     }
-    const std::size_t slash = source.rfind('/');
+    const std::size_t slash = source.find_last_of(FolderSeparators);
     MoveCommand command;
     command.pattern = slash == std::string::npos ? source : source.substr(slash + 1);
     if (slash == std::string::npos) {
         command.sourceFolder = ".";
     } else {
-        command.sourceFolder = slash == 0 ? "/" : source.substr(0, slash);
+        command.sourceFolder = source.substr(0, slash);
+        // Without its separator a root is no folder ("") or another one: "C:" is the
+        // current folder of drive C, not its root.
+        if (command.sourceFolder.empty() || command.sourceFolder.back() == ':') {
+            command.sourceFolder += source[slash];
+        }
     }
     if (command.pattern.empty()) {
         return Refuse("No file name or pattern follows the source folder \"" + source + "\".");

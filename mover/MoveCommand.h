@@ -10,6 +10,8 @@ namespace tavrel {
 
 // The one command the interpreter understands:
 //   cmd.exe /c Move "<source folder>/<file type>" "<target folder>"
+// with the program's separator between folder and file type (PathSeparator.h: a backslash
+// on Windows, which also takes a slash there).
 struct MoveCommand {
     std::string sourceFolder;
     std::string pattern;  // a wildcard pattern or a plain file name

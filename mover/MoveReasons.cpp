@@ -1,7 +1,8 @@
 #include "MoveReasons.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "SystemErrorText.h"
 
 namespace tavrel {
 
@@ -20,7 +21,7 @@ std::string FillReason(std::string_view form, std::string_view detail, std::stri
 std::string FolderError(FolderRole role, const std::string& path, int error, bool reading) {
     const auto index = static_cast<std::size_t>(role);
     if (reading) {
-        return FillReason(FolderUnreadableForms[index], std::strerror(error), path);
+        return FillReason(FolderUnreadableForms[index], SystemErrorText(error), path);
     }
     if (error == ENOENT) {
         return FillReason(FolderMissingForms[index], {}, path);
@@ -28,19 +29,19 @@ std::string FolderError(FolderRole role, const std::string& path, int error, boo
     if (error == ENOTDIR) {
         return FillReason(NotAFolderForms[index], {}, path);
     }
-    return FillReason(FolderCannotOpenForms[index], std::strerror(error), path);
+    return FillReason(FolderCannotOpenForms[index], SystemErrorText(error), path);
 }
 
 std::string SystemReason(int error) {
-    return FillReason(SystemReasonForm, std::strerror(error));
+    return FillReason(SystemReasonForm, SystemErrorText(error));
 }
 
 std::string CannotRemoveReason(int error) {
-    return FillReason(CannotRemoveReasonForm, std::strerror(error));
+    return FillReason(CannotRemoveReasonForm, SystemErrorText(error));
 }
 
 std::string KeptInBothReason(int error) {
-    return FillReason(KeptInBothReasonForm, std::strerror(error));
+    return FillReason(KeptInBothReasonForm, SystemErrorText(error));
 }
 
 }  // namespace tavrel

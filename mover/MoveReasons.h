@@ -14,6 +14,9 @@ inline constexpr std::string_view LinkReason =
     "a link; links are never moved, so it stays where it is.";
 inline constexpr std::string_view HiddenReason =
     "a hidden file (its name starts with a dot); it stays where it is.";
+// On Windows a file is hidden by its attributes.
+inline constexpr std::string_view HiddenOrSystemReason =
+    "a hidden or system file; it stays where it is.";
 inline constexpr std::string_view ProgramFileReason =
     "one of Tavrel's own files, kept beside its settings; it stays where it is.";
 inline constexpr std::string_view InUseReason =
@@ -91,6 +94,8 @@ std::string FillReason(std::string_view form, std::string_view detail, std::stri
 // The folder of `role` named `path` could not be opened (`error`): missing, no folder, or
 // another failure; or (`reading`) its status or listing could not be read.
 std::string FolderError(FolderRole role, const std::string& path, int error, bool reading = false);
+
+// The failures below take the system's error code (SystemErrorText.h).
 
 // A failure of the system before the file was in place: it stays in the source folder.
 std::string SystemReason(int error);

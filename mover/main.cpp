@@ -2,10 +2,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "MoveCommand.h"
 #include "MoveFiles.h"
 #include "MoveOutcome.h"
+#include "ProgramArguments.h"
 
 namespace {
 
@@ -21,21 +23,22 @@ struct Options {
     bool report = false;
     bool preview = false;
     std::optional<tavrel::FileStamp> unchanged;
-    const char* parameters = nullptr;
+    std::string parameters;
 };
 
 // Each option at most once, before the move text; nothing when the arguments are wrong.
-std::optional<Options> ReadOptions(int argc, char** argv) {
+std::optional<Options> ReadOptions(const std::vector<std::string>& arguments) {
+    const std::size_t count = arguments.size();
     Options options;
-    int i = 1;
-    for (; i < argc - 1; ++i) {
-        const std::string_view option = argv[i];
+    std::size_t i = 1;
+    for (; i + 1 < count; ++i) {
+        const std::string_view option = arguments[i];
         if (option == "--report" && !options.report && !options.preview) {
             options.report = true;
         } else if (option == "--preview" && !options.report && !options.preview) {
             options.preview = true;
-        } else if (option == "--if-unchanged" && !options.unchanged && i + 1 < argc - 1) {
-            options.unchanged = tavrel::ParseFileStamp(argv[++i]);
+        } else if (option == "--if-unchanged" && !options.unchanged && i + 2 < count) {
+            options.unchanged = tavrel::ParseFileStamp(arguments[++i]);
             if (!options.unchanged) {
                 return std::nullopt;
             }
@@ -43,10 +46,10 @@ std::optional<Options> ReadOptions(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (i != argc - 1) {
+    if (count < 2 || i != count - 1) {
         return std::nullopt;
     }
-    options.parameters = argv[i];
+    options.parameters = arguments[i];
     return options;
 }
 
@@ -71,13 +74,14 @@ void Print(const tavrel::MoveOutcome& outcome) {
 // tavrel-cmd: stands in for the Windows command interpreter that the program hands each
 // move to. Its last argument is the whole parameter string, e.g.
 //   cmd.exe /c Move "/home/me/Videos/*.MP4" "/media/archive"
+//   cmd.exe /c Move "C:\Users\me\Videos\*.MP4" "D:\Archive"       (on Windows)
 // With --if-unchanged it moves one file back (the History window's undo): the file type
 // is then that file's exact name.
 // Exit status: 0 when every matching file moved (or would move); 1 when a file stayed, no
 // file matched, a folder is missing or the move waits for a later pass; 2 when the
 // arguments are not such a command.
 int main(int argc, char** argv) {
-    const std::optional<Options> options = ReadOptions(argc, argv);
+    const std::optional<Options> options = ReadOptions(tavrel::ProgramArguments(argc, argv));
     if (!options) {
         std::fputs(Usage, stderr);
         return 2;
@@ -92,8 +96,7 @@ int main(int argc, char** argv) {
                                             ? tavrel::PreviewMatchingFiles(*parsed.command)
                                             : tavrel::MoveMatchingFiles(*parsed.command);
     if (options->report || options->preview) {
-        const std::string text = tavrel::WriteMoveReport(outcome);
-        std::fwrite(text.data(), 1, text.size(), stdout);
+        tavrel::WriteStandardOutput(tavrel::WriteMoveReport(outcome));
     } else {
         Print(outcome);
     }

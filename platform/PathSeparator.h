@@ -6,8 +6,12 @@ namespace tavrel {
 // settings path and a task's source pattern are built with it.
 #ifdef _WIN32
 inline constexpr char PathSeparator = '\\';
+// Windows takes either slash between a folder and a name, so a folder typed as `C:/work/in`
+// still ends where the program's backslash begins the name.
+inline constexpr const char* FolderSeparators = "\\/";
 #else
 inline constexpr char PathSeparator = '/';
+inline constexpr const char* FolderSeparators = "/";
 #endif
 
 }  // namespace tavrel

@@ -36,10 +36,13 @@ ReasonKey Key(std::string_view key, std::string detail = {}) {
     return {std::string(key), std::move(detail)};
 }
 
-// The signal's name as a user may look it up, and what it says.
+// The signal's name as a user may look it up, and what it says; on Windows the exit code
+// the system gave the mover, which names the crash (0xC0000005, an access violation).
 std::string SignalText(int signal) {
 #ifdef _WIN32
-    return "signal " + std::to_string(signal);
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(signal));
+    return "a crash or a forced end (exit code " + std::string(code) + ")";
 #else
     const char* name = sigabbrev_np(signal);
     const char* meaning = strsignal(signal);

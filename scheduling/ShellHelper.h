@@ -19,15 +19,17 @@ inline constexpr int SW_SHOWNORMAL = 1;
 #endif
 
 // Starts the command interpreter with `parameters` and returns at once, never waiting
-// for it. On Windows that is cmd.exe through the shell, in a window shown as
-// `showMode`; elsewhere it is tavrel-cmd from the program's folder, with `parameters` as
-// its one argument and no shell in between, inheriting the current directory. False
-// only when the interpreter could not be started.
+// for it: tavrel-cmd from the program's folder (tavrel-cmd.exe on Windows, never cmd.exe),
+// with `parameters` as its one argument and no shell in between, inheriting the current
+// directory, without a window (`showMode` has no use). False only when the interpreter
+// could not be started.
 bool RunCommand(const std::string& parameters, int showMode);
 
 enum class MoveMode { Move, Preview };
 // How a move ended: what it reported (nothing where the interpreter reports nothing, or
-// as far as it got when it was killed), and the signal that killed it, if one did.
+// as far as it got when it was killed), and the signal that killed it, if one did; on
+// Windows the system's exit code of a mover that crashed (an exception code such as
+// 0xC0000005) or was ended from outside, any code but the mover's own 0, 1 and 2.
 struct MoveEnd {
     std::optional<std::string> report;
     int killedBy = 0;
@@ -36,10 +38,10 @@ using MoveEnded = std::function<void(MoveEnd end)>;
 
 // Starts the interpreter like RunCommand, for a move or (`Preview`) for a foresight of
 // it that moves nothing, and once it ended hands `ended` what it reported and how it
-// ended, on a thread of the launcher's own and under no lock of it; the caller never waits. Off
-// Windows the report tells file by file what was moved (ReadMoveReport). The Windows interpreter
-// reports nothing and foresees nothing: there `ended` gets nothing at once, and a preview starts
-// nothing. False, and `ended` never called, when the interpreter could not be started.
+// ended, on a thread of the launcher's own and under no lock of it; the caller never waits. The
+// report tells file by file what was moved (ReadMoveReport); on Windows a mover that the system
+// refused to start is told as a report of that failure. False, and `ended` never called, when
+// the interpreter could not be started (it is missing beside the program).
 bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended);
 
 // Starts the interpreter like RunReportingCommand to move one file back (the History

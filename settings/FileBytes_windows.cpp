@@ -3,34 +3,14 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdint>
 #include <random>
 #include <system_error>
 
+#include "NamedTurn.h"
+#include "UniqueHandle.h"
+
 namespace tavrel {
 namespace {
-
-class Handle {
-  public:
-    explicit Handle(HANDLE handle) : handle_(handle) {}
-    Handle(const Handle&) = delete;
-    Handle& operator=(const Handle&) = delete;
-    ~Handle() {
-        if (valid()) {
-            ::CloseHandle(handle_);
-        }
-    }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE get() const { return handle_; }
-    bool Close() {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return ::CloseHandle(handle) != 0;
-    }
-
-  private:
-    HANDLE handle_;
-};
 
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
@@ -38,67 +18,14 @@ constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELET
 // every spelling of one file saves into the same place and takes turns on the same lock.
 // `file` itself when it does not exist (yet).
 std::filesystem::path FinalPath(const std::filesystem::path& file) {
-    const Handle handle(::CreateFileW(file.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!handle.valid()) {
-        return file;
+    const UniqueHandle handle(::CreateFileW(file.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+                                            FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    std::optional<std::wstring> final;
+    if (handle) {
+        final = FinalPathOf(handle.get());
     }
-    std::wstring final(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = ::GetFinalPathNameByHandleW(
-            handle.get(), final.data(), static_cast<DWORD>(final.size()), FILE_NAME_NORMALIZED);
-        if (length == 0) {
-            return file;
-        }
-        if (length < final.size()) {
-            final.resize(length);
-            return final;
-        }
-        final.resize(length);
-    }
+    return final ? std::filesystem::path(*final) : file;
 }
-
-// Windows locks no folder, so copies of the program saving into one folder take turns on
-// a named mutex made from the folder's path. A copy that was killed while holding it
-// leaves it abandoned, and the next waiter simply takes it over.
-class FolderTurn {
-  public:
-    explicit FolderTurn(const std::filesystem::path& folder)
-        : mutex_(::CreateMutexW(nullptr, FALSE, MutexName(folder).c_str())) {
-        if (mutex_.valid()) {
-            const DWORD waited = ::WaitForSingleObject(mutex_.get(), INFINITE);
-            held_ = waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
-        }
-    }
-    FolderTurn(const FolderTurn&) = delete;
-    FolderTurn& operator=(const FolderTurn&) = delete;
-    ~FolderTurn() {
-        if (held_) {
-            ::ReleaseMutex(mutex_.get());
-        }
-    }
-    bool held() const { return held_; }
-
-  private:
-    // Names may not hold backslashes and folders match without regard to letter case,
-    // so the name carries a hash of the upper-cased path.
-    static std::wstring MutexName(const std::filesystem::path& folder) {
-        std::wstring text = folder.wstring();
-        ::CharUpperBuffW(text.data(), static_cast<DWORD>(text.size()));
-        std::uint64_t hash = 14695981039346656037ull;
-        for (wchar_t c : text) {
-            hash = (hash ^ static_cast<std::uint16_t>(c)) * 1099511628211ull;
-        }
-        wchar_t hex[17] = {};
-        for (int i = 15; i >= 0; --i, hash >>= 4) {
-            hex[i] = L"0123456789abcdef"[hash & 15];
-        }
-        return std::wstring(L"Local\\tavrel-save-") + hex;
-    }
-
-    Handle mutex_;
-    bool held_ = false;
-};
 
 // While the turn is held the temporary file has one fixed name, so a file left by a
 // writer that was killed is found and replaced by the next save. Without it a unique
@@ -160,9 +87,9 @@ constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
 
 FileContent ReadFileBytes(const std::filesystem::path& file) {
     // Other programs may keep the file open, even for writing; reading must not stop them.
-    const Handle handle(::CreateFileW(file.c_str(), GENERIC_READ, ShareAll, nullptr, OPEN_EXISTING,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!handle.valid()) {
+    const UniqueHandle handle(::CreateFileW(file.c_str(), GENERIC_READ, ShareAll, nullptr,
+                                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!handle) {
         const DWORD error = ::GetLastError();
         const bool missing = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
         return {missing ? FileReadStatus::Missing : FileReadStatus::Failed, {}};
@@ -194,7 +121,9 @@ bool RewriteFile(const std::filesystem::path& file,
         return false;
     }
     const std::filesystem::path target = FinalPath(absolute);
-    const FolderTurn turn(FinalPath(target.parent_path()));
+    // Copies of the program saving into one folder take turns on a mutex of their own,
+    // never on a mover's, so a save never waits for a move.
+    const NamedTurn turn(L"save", FinalPath(target.parent_path()).wstring(), INFINITE);
 
     FileContent content = ReadFileBytes(target);
     if (content.status == FileReadStatus::Failed) {
@@ -208,9 +137,8 @@ bool RewriteFile(const std::filesystem::path& file,
         }
         // Refused when the user may not write it, or another program holds it open
         // without letting others write.
-        if (!Handle(::CreateFileW(target.c_str(), GENERIC_WRITE, ShareAll, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr))
-                 .valid()) {
+        if (!UniqueHandle(::CreateFileW(target.c_str(), GENERIC_WRITE, ShareAll, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
             return false;
         }
         if ((existing & KeptAttributes) != 0) {
@@ -226,9 +154,9 @@ bool RewriteFile(const std::filesystem::path& file,
     if (turn.held()) {
         ::DeleteFileW(temporary.c_str());
     }
-    Handle out(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, attributes,
-                             nullptr));
-    if (!out.valid()) {
+    UniqueHandle out(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                   attributes, nullptr));
+    if (!out) {
         return false;
     }
     bool ok = WriteAll(out.get(), *bytes) && ::FlushFileBuffers(out.get()) != 0;

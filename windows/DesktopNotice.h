@@ -7,9 +7,10 @@
 
 namespace tavrel {
 
-// Shows notices through the desktop's notification service, without waiting for it: each
+// Shows notices through the desktop's notification service (on Windows: a message of the
+// program's icon in the taskbar's notification area), without waiting for it: each
 // replaces the one shown before, and its action (or a click on it) calls `open`. Where no
-// such service runs (no desktop, or Windows), nothing is shown and nothing reported.
+// such service runs, nothing is shown and nothing reported.
 class DesktopNotice {
   public:
     explicit DesktopNotice(std::function<void()> open);

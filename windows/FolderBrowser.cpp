@@ -1,5 +1,6 @@
 #include "FolderBrowser.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 namespace tavrel {
@@ -19,7 +20,9 @@ std::optional<QString> BrowseForFolder(QWidget* parent, const QString& title) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;
     }
-    return dialog.selectedFiles().constFirst();
+    // Qt names files with slashes everywhere; a Windows user types and reads C:\work\in,
+    // and the settings file keeps the folder as shown.
+    return QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
 }
 
 }  // namespace tavrel

@@ -1,9 +1,14 @@
 #include "FormStyle.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QPushButton>
+#include <QStyleFactory>
 #include <QWidget>
+
+#include "ButtonLabelStyle.h"
 
 namespace tavrel {
 
@@ -16,6 +21,13 @@ void ApplyFormStyle(QWidget& form) {
     // once a window, which cost a start-up more than all its windows' icons are worth.
     if (QGuiApplication::windowIcon().isNull()) {
         QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/tavrel.png")));
+    }
+    // One for all windows, on the application's own style; it lives as long as the
+    // program.
+    static ButtonLabelStyle* const buttons =
+        new ButtonLabelStyle(QStyleFactory::create(QApplication::style()->name()));
+    for (QPushButton* button : form.findChildren<QPushButton*>()) {
+        button->setStyle(buttons);
     }
 }
 

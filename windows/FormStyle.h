@@ -5,7 +5,8 @@ class QWidget;
 namespace tavrel {
 
 // What every window of the program shares: Tahoma at a character height of 11 pixels
-// where it is installed, the nearest sans-serif otherwise, and the program's icon.
+// where it is installed, the nearest sans-serif otherwise, the program's icon, and buttons
+// whose captions use their whole width (ButtonLabelStyle).
 void ApplyFormStyle(QWidget& form);
 
 }  // namespace tavrel

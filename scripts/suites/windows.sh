@@ -18,10 +18,11 @@ fi
 build_windows "$build"
 
 scratch=$(mktemp -d)
+second=''
 unset DISPLAY WAYLAND_DISPLAY
 finish() {
     stop_wine
-    rm -rf "$scratch"
+    rm -rf "$scratch" ${second:+"$second"}
 }
 trap finish EXIT
 
@@ -46,11 +47,50 @@ mkdir "$scratch/drive"
 ln -s "$scratch/drive" "$WINEPREFIX/dosdevices/t:"
 export TAVREL_TEST_DRIVE=T:
 
+# S: is a second drive on another file system than the prefix's C:, a folder in memory, so
+# that the mover's moves across drives are tried for real; without one those tests skip.
+second=$(mktemp -d /dev/shm/tavrel-drive.XXXXXX 2>/dev/null || true)
+if [ -n "$second" ] && [ "$(stat -c %d "$second")" != "$(stat -c %d "$scratch")" ]; then
+    ln -s "$second" "$WINEPREFIX/dosdevices/s:"
+    export TAVREL_TEST_SECOND_DRIVE=S:
+else
+    echo "No second file system under /dev/shm: the moves across drives are skipped"
+fi
+
+# The failed tests of a CTest JUnit report, one a line: "silent <name>" for one that ended
+# without printing anything, "loud <name>" for any other.
+failed_tests() {
+    awk '/<testcase / {
+             match($0, /name="[^"]*"/)
+             name = substr($0, RSTART + 6, RLENGTH - 7)
+             failed = $0 ~ /status="fail"/
+             printed = 0
+         }
+         /<system-out>/ {
+             line = $0
+             sub(/.*<system-out>/, "", line)
+             printed = line !~ /^<\/system-out>/
+         }
+         /<\/testcase>/ { if (failed) print (printed ? "loud " : "silent ") name }' "$1"
+}
+
 cd "$build"
 # Now and then (twice in some fifty runs of this suite) a test program under Wine ended
-# within 10 ms, before printing anything: too soon for Wine to have started it. The failed
-# tests run once more, their first failure left in the output above.
-ctest --output-on-failure --parallel "$(nproc)" --timeout 300 || {
-    echo "Running the failed tests once more"
-    ctest --output-on-failure --rerun-failed --timeout 300
-}
+# within 10 ms, before printing anything: too soon for Wine to have started it. Such tests,
+# and only those, run once more, their first failure left in the output above; any other
+# failure fails the suite.
+junit=$scratch/tests.xml
+if ! ctest --output-on-failure --parallel "$(nproc)" --timeout 300 --output-junit "$junit"; then
+    [ -f "$junit" ] || { echo "Windows tests failed before they ran"; exit 1; }
+    silent=() loud=()
+    while read -r kind name; do
+        if [ "$kind" = silent ]; then silent+=("$name"); else loud+=("$name"); fi
+    done < <(failed_tests "$junit")
+    if [ "${#loud[@]}" -gt 0 ] || [ "${#silent[@]}" -eq 0 ]; then
+        echo "Windows tests failed: ${loud[*]:-see above}"
+        exit 1
+    fi
+    echo "Running once more the tests that ended before printing anything: ${silent[*]}"
+    pattern=$(printf '%s\n' "${silent[@]}" | sed 's/[][\.*^$+?(){}|]/\\&/g' | paste -sd'|')
+    ctest --output-on-failure --timeout 300 -R "^($pattern)\$"
+fi

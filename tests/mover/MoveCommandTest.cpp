@@ -36,6 +36,30 @@ TEST(MoveCommand, ReadsTheMoveFormAsTheWindowsInterpreterDoes) {
     }
 }
 
+#ifdef _WIN32
+// The program joins folder and file type with a backslash on Windows; a folder typed with
+// slashes, as Qt's folder browser once stored them, still ends at the last one.
+TEST(MoveCommand, ReadsWindowsFolders) {
+    const Accepted cases[] = {
+        {R"(cmd.exe /c Move "C:\My Videos\*.MP4" "D:\Archive")", "C:\\My Videos", "*.MP4",
+         "D:\\Archive"},
+        {R"(cmd.exe /c Move "C:\clip.mp4" "D:\")", "C:\\", "clip.mp4", "D:\\"},
+        {R"(cmd.exe /c Move "C:/work/in\*.MP4" "D:/out")", "C:/work/in", "*.MP4", "D:/out"},
+        {R"(cmd.exe /c Move "C:\in\\*.MP4" "D:\out")", "C:\\in\\", "*.MP4", "D:\\out"},
+        {R"(cmd.exe /c Move "\\server\share\%OS%\*.mp4" "D:\%OS%")", "\\\\server\\share\\%OS%",
+         "*.mp4", "D:\\%OS%"},
+    };
+    for (const Accepted& c : cases) {
+        SCOPED_TRACE(c.parameters);
+        const ParsedCommand parsed = ParseMoveCommand(c.parameters);
+        ASSERT_TRUE(parsed.command) << parsed.error;
+        EXPECT_EQ(parsed.command->sourceFolder, c.sourceFolder);
+        EXPECT_EQ(parsed.command->pattern, c.pattern);
+        EXPECT_EQ(parsed.command->targetFolder, c.targetFolder);
+    }
+}
+#endif
+
 TEST(MoveCommand, RefusesEverythingElseWithAMessage) {
     const char* const cases[] = {
         "",

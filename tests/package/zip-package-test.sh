@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows zip, unpacked into a temporary folder, is a whole program folder: every DLL
-# that a program or plugin in it imports is inside it or part of Windows itself, and the
-# program started there under Wine, on its own windows platform, moves a file at the end
-# of a two-second interval. Takes the build folder, the MinGW objdump and the Wine loader.
+# that a program or plugin in it imports is inside it or part of Windows itself, none of
+# them carries symbols, and the program started there under Wine, on its own windows
+# platform, moves a file through its own mover at the end of a two-second interval. Takes
+# the build folder, the MinGW objdump and the Wine loader.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 objdump=$2
@@ -17,12 +18,12 @@ mkdir "$work/unpacked"
 folder=$(ls -d "$work"/unpacked/*)
 [ "$(ls "$work/unpacked" | wc -l)" -eq 1 ] || fail "the zip holds more than one top folder"
 
-for file in tavrel.exe English.ini German.ini guide.html Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+for file in tavrel.exe tavrel-cmd.exe English.ini German.ini guide.html Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
     platforms/qwindows.dll styles/qwindowsvistastyle.dll \
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     [ -e "$folder/$file" ] || fail "the package lacks $file"
 done
-for file in tavrel-cmd.exe Qt6Test.dll platforms/qoffscreen.dll; do
+for file in Qt6Test.dll platforms/qoffscreen.dll; do
     [ ! -e "$folder/$file" ] || fail "the package holds $file, which only the build needs"
 done
 
@@ -30,7 +31,7 @@ done
 # A new import outside both is a DLL to ship, or one to check and add here.
 declare -A known
 for dll in advapi32 authz comdlg32 d2d1 d3d9 d3d11 dwmapi dwrite dxgi gdi32 imm32 kernel32 \
-    mpr msvcrt netapi32 ole32 oleaut32 shcore shell32 shlwapi user32 userenv uxtheme version \
+    mpr msvcrt netapi32 ntdll ole32 oleaut32 shcore shell32 shlwapi user32 userenv uxtheme version \
     winmm ws2_32 wtsapi32 api-ms-win-core-synch-l1-2-0 api-ms-win-core-winrt-l1-1-0 \
     api-ms-win-core-winrt-string-l1-1-0; do
     known[$dll.dll]=system
@@ -47,6 +48,13 @@ while IFS= read -r binary; do
     done < <("$objdump" -p "$binary" | sed -n 's/^\s*DLL Name: //p')
 done < <(find "$folder" -iname '*.exe' -o -iname '*.dll')
 [ -z "$missing" ] || fail "DLLs neither in the package nor part of Windows:"$'\n'"$missing"
+
+# Symbols serve only a debugger; the MinGW run-time alone would bring 22 MB of them.
+unstripped=
+while IFS= read -r binary; do
+    "$objdump" -t "$binary" | grep -qx 'no symbols' || unstripped+=" ${binary#"$folder"/}"
+done < <(find "$folder" -iname '*.exe' -o -iname '*.dll')
+[ -z "$unstripped" ] || fail "not stripped:$unstripped"
 
 # Wine's drive Z: is the Linux root.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }

@@ -1,0 +1,282 @@
+#include <windows.h>
+
+#include <optional>
+
+#include "FolderEntries_windows.h"
+#include "FolderFiles_windows.h"
+#include "FolderTurn.h"
+#include "MoveAcrossDrives_windows.h"
+#include "MoveFiles.h"
+#include "MoveJournal_windows.h"
+#include "MoveReasons.h"
+#include "NamedTurn.h"
+#include "SettingsFolder.h"
+#include "SourceHold_windows.h"
+#include "SystemErrorText.h"
+#include "UniqueHandle.h"
+#include "WideText.h"
+#include "WildcardMatch.h"
+
+namespace tavrel {
+
+namespace {
+
+constexpr std::string_view NoMatchError = "The system cannot find the file specified.";
+
+constexpr DWORD FolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
+
+struct OpenFolder {
+    UniqueHandle handle;
+    std::wstring path;
+    FileStatus status;
+    std::string error;
+};
+
+// Held without sharing deletion for the whole run, so that nobody renames or removes the
+// folder (or puts another in its place) while files move in or out of it.
+OpenFolder OpenFolderNamed(const std::string& path, const char* role) {
+    OpenFolder folder;
+    const std::string quoted = "\"" + path + "\"";
+    const std::optional<std::wstring> wide = Widen(path);
+    if (!wide) {
+        folder.error = std::string("The ") + role + " folder " + quoted + " is no valid name.";
+        return folder;
+    }
+    folder.path = *wide;
+    folder.handle = UniqueHandle(
+        CreateFileW(folder.path.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+                    FolderShare, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folder.handle) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+            error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME ||
+            error == ERROR_INVALID_DRIVE || error == ERROR_NOT_READY) {
+            folder.error = std::string("The ") + role + " folder " + quoted + " does not exist.";
+        } else {
+            folder.error = std::string("The ") + role + " folder " + quoted +
+                           " cannot be opened: " + SystemErrorText(static_cast<int>(error)) + ".";
+        }
+    } else if (!StatusOf(folder.handle.get(), folder.status)) {
+        folder.error = std::string("The ") + role + " folder " + quoted +
+                       " cannot be read: " + SystemErrorText(static_cast<int>(GetLastError())) +
+                       ".";
+    } else if ((folder.status.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        folder.error = std::string("The ") + role + " " + quoted + " is not a folder.";
+    }
+    return folder;
+}
+
+// The program starts its movers in its settings folder: when a task's source is that
+// folder, the program's own files are among the matches.
+bool IsSettingsFolder(const FileStatus& folder) {
+    const UniqueHandle current(CreateFileW(
+        L".", FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    FileStatus status;
+    return current && StatusOf(current.get(), status) && status.id == folder.id;
+}
+
+// Windows names match without regard to letter case: CONFIG.INI is the settings file too.
+bool IsProgramFile(const std::string& name) {
+    static const WildcardPattern names[] = {WildcardPattern(ConfigFileName),
+                                            WildcardPattern(HistoryFileName),
+                                            WildcardPattern(OlderHistoryFileName)};
+    for (const WildcardPattern& own : names) {
+        if (own.Matches(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+enum class Kind { File, Link, Folder };
+
+// Links and junctions are reparse points, and so are other stand-ins for a file (a file
+// kept in the cloud until opened): none of them is moved.
+Kind KindOf(const FolderEntry& entry) {
+    if ((entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        return Kind::Link;
+    }
+    return (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::Folder : Kind::File;
+}
+
+std::optional<std::string> HiddenBy(const FolderEntry& entry) {
+    if (entry.name.starts_with('.')) {
+        return std::string(HiddenReason);
+    }
+    if ((entry.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
+        return std::string(HiddenOrSystemReason);
+    }
+    return std::nullopt;
+}
+
+// Nothing when renamed; else why not, or nothing and `across` set when the file must be
+// copied to the other drive.
+std::optional<std::string> Rename(HANDLE sourceFolder, const FolderEntry& entry,
+                                  HANDLE targetFolder, bool& across) {
+    const SourceHold hold = SourceHold::Take(sourceFolder, entry.wideName, false);
+    if (hold.refusal()) {
+        return hold.refusal();
+    }
+    const DWORD error = RenameInto(hold.get(), targetFolder, entry.wideName);
+    if (error == ERROR_ALREADY_EXISTS) {
+        return std::string(TargetExistsReason);
+    }
+    // One volume serial number can still stand for two drives (two network shares, or
+    // drives the system numbers alike).
+    across = error == ERROR_NOT_SAME_DEVICE;
+    return error == 0 || across ? std::nullopt
+                                : std::optional(SystemReason(static_cast<int>(error)));
+}
+
+// Why no file can be put into the target folder: 0, or the Windows error code.
+DWORD TargetError(const std::wstring& target) {
+    const UniqueHandle folder(CreateFileW(target.c_str(), FILE_ADD_FILE, FolderShare, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return folder ? 0 : GetLastError();
+}
+
+// Why a move of the entry would leave it where it is now, asked in the order the move
+// asks: nothing when it would move.
+std::optional<std::string> Foresee(HANDLE sourceFolder, const FolderEntry& entry,
+                                   HANDLE targetFolder, bool across, DWORD targetError) {
+    const SourceHold hold = SourceHold::Take(sourceFolder, entry.wideName, false);
+    if (hold.refusal()) {
+        return hold.refusal();
+    }
+    if (NameTaken(targetFolder, entry.wideName)) {
+        return std::string(TargetExistsReason);
+    }
+    if (targetError != 0) {
+        return SystemReason(static_cast<int>(targetError));
+    }
+    return across ? CannotLeaveItsDrive(hold.get(), hold.status()) : std::nullopt;
+}
+
+// Both the move and its preview: the same folders, matching and checks, so that the
+// preview can never disagree with the move it foresees.
+MoveOutcome Run(const MoveCommand& command, bool preview) {
+    MoveOutcome outcome;
+    // This mover does not tell how it left the files it moved, so nothing could be checked.
+    if (command.unchanged) {
+        outcome.error =
+            "Moving a file back only while it is unchanged is not available on Windows.";
+        return outcome;
+    }
+    const OpenFolder source = OpenFolderNamed(command.sourceFolder, "source");
+    if (!source.error.empty()) {
+        outcome.error = source.error;
+        return outcome;
+    }
+    const OpenFolder target = OpenFolderNamed(command.targetFolder, "target");
+    if (!target.error.empty()) {
+        outcome.error = target.error;
+        return outcome;
+    }
+    if (source.status.id == target.status.id) {
+        outcome.error = "The source and the target are the same folder; nothing to move.";
+        return outcome;
+    }
+    // A preview takes its turn as a move does, so that it never holds a file that a move
+    // at work then finds in use, and previews of overlapping tasks never find each other's
+    // files open.
+    const NamedTurn turn(L"move", FinalPathOf(source.handle.get()).value_or(source.path),
+                         TurnWaitSeconds * 1000);
+    if (turn.busy()) {
+        outcome.waiting = std::string(BusyFolderWaiting);
+        return outcome;
+    }
+    const SourceFolder sourceFolder{source.handle.get(), command.sourceFolder, source.status.id};
+    if (!preview) {
+        const std::vector<FolderEntry> leftovers =
+            ListFolder(target.handle.get(), OwnFilesPrefix).entries;
+        InterruptedMoves interrupted =
+            FinishInterruptedMoves(target.handle.get(), leftovers, sourceFolder);
+        outcome.moved = std::move(interrupted.finished);
+        outcome.notMoved = std::move(interrupted.leftAlone);
+        for (std::string& name : RemoveAbandonedPartialFiles(target.handle.get(), leftovers)) {
+            outcome.notMoved.push_back({std::move(name), std::string(ForeignLeftoverReason)});
+        }
+    }
+
+    const WildcardPattern pattern(command.pattern);
+    const FolderEntries listing = ListFolder(source.handle.get());
+    if (listing.error != 0) {
+        outcome.error = "The source folder \"" + command.sourceFolder +
+                        "\" cannot be read: " + SystemErrorText(static_cast<int>(listing.error)) +
+                        ".";
+        return outcome;
+    }
+    const bool sameDrive = source.status.id.volume == target.status.id.volume;
+    const DWORD targetError = preview ? TargetError(target.path) : 0;
+    const bool inSettingsFolder = IsSettingsFolder(source.status);
+    bool anyMatch = !outcome.moved.empty() || !outcome.notMoved.empty();
+    std::vector<const FolderEntry*> across;
+    const auto record = [&outcome](const std::string& name, std::optional<std::string> problem) {
+        if (problem) {
+            outcome.notMoved.push_back({name, std::move(*problem)});
+        } else {
+            outcome.moved.push_back(name);
+        }
+    };
+    for (const FolderEntry& entry : listing.entries) {
+        if (!pattern.Matches(entry.name)) {
+            continue;
+        }
+        const bool ownFile = inSettingsFolder && IsProgramFile(entry.name);
+        const Kind kind = KindOf(entry);
+        std::optional<std::string> hidden = HiddenBy(entry);
+        // A wildcard passes over folders, hidden and system files, as the Windows
+        // interpreter does, and over the program's own files; a name given in full is
+        // answered.
+        if (pattern.HasWildcards() && (hidden || kind == Kind::Folder || ownFile)) {
+            continue;
+        }
+        anyMatch = true;
+        if (ownFile) {
+            record(entry.name, std::string(ProgramFileReason));
+        } else if (hidden) {
+            record(entry.name, std::move(hidden));
+        } else if (kind == Kind::Link) {
+            record(entry.name, std::string(LinkReason));
+        } else if (kind == Kind::Folder) {
+            record(entry.name, std::string(NotAFileReason));
+        } else if (preview) {
+            record(entry.name, Foresee(source.handle.get(), entry, target.handle.get(), !sameDrive,
+                                       targetError));
+        } else if (!sameDrive) {
+            across.push_back(&entry);
+        } else {
+            bool mustCopy = false;
+            std::optional<std::string> problem =
+                Rename(source.handle.get(), entry, target.handle.get(), mustCopy);
+            if (mustCopy) {
+                across.push_back(&entry);
+            } else {
+                record(entry.name, std::move(problem));
+            }
+        }
+    }
+    std::vector<std::optional<std::string>> copied =
+        MoveAcrossDrives(sourceFolder, across, target.handle.get());
+    for (std::size_t i = 0; i < across.size(); ++i) {
+        record(across[i]->name, std::move(copied[i]));
+    }
+    if (!anyMatch) {
+        outcome.error = std::string(NoMatchError);
+        outcome.noMatch = true;
+    }
+    return outcome;
+}
+
+}  // namespace
+
+MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
+    return Run(command, false);
+}
+
+MoveOutcome PreviewMatchingFiles(const MoveCommand& command) {
+    return Run(command, true);
+}
+
+}  // namespace tavrel

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "FolderFiles_windows.h"
+#include "UniqueHandle.h"
+
+namespace tavrel {
+
+// A source file held still while it is moved. Windows tells whether another program has
+// the file open by the sharing each open allows: the mover opens the file to read and
+// remove it and lets others only read it. That open fails while any program has the file
+// open to write it, or open at all without letting it be removed (most programs: an
+// editor, a viewer, a recording): the file stays and moves at a later pass. Once held,
+// nobody can open it to write, rename or remove it until the mover lets go, so the file
+// cannot change under the move. Only a program that opened it merely to read and lets
+// others remove it (as indexers and virus scanners do) leaves it movable.
+class SourceHold {
+  public:
+    // Holds the entry `name` of the folder open as `folder`. `withStatus`: all of status() is
+    // wanted (a copy needs it); a rename needs only its attributes, asked more cheaply.
+    static SourceHold Take(HANDLE folder, const std::wstring& name, bool withStatus = true);
+
+    // Why the file stays where it is, when it could not be held.
+    const std::optional<std::string>& refusal() const { return refusal_; }
+    HANDLE get() const { return handle_.get(); }
+    const FileStatus& status() const { return status_; }
+    // Lets go; a file marked for removal is gone then.
+    void Close() { handle_.Close(); }
+
+  private:
+    UniqueHandle handle_;
+    FileStatus status_;
+    std::optional<std::string> refusal_;
+};
+
+}  // namespace tavrel
