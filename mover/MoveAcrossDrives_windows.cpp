@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "MoveBackCheck_windows.h"
 #include "MoveReasons.h"
 #include "OwnFiles_windows.h"
 #include "SourceHold_windows.h"
@@ -65,10 +66,14 @@ class Mover {
   public:
     Mover(const SourceFolder& source, HANDLE target) : source_(source), target_(target) {}
 
-    std::optional<std::string> Move(const FolderEntry& entry) {
+    std::optional<std::string> Move(const FolderEntry& entry,
+                                    const std::optional<FileStamp>& expected) {
         SourceHold hold = SourceHold::Take(source_.handle, entry.wideName);
         if (hold.refusal()) {
             return hold.refusal();
+        }
+        if (std::optional<std::string> changed = ChangedSinceMoved(hold.status(), expected)) {
+            return changed;
         }
         if (NameTaken(target_, entry.wideName)) {
             return std::string(TargetExistsReason);
@@ -133,13 +138,13 @@ std::optional<std::string> CannotLeaveItsDrive(HANDLE hold, const FileStatus& st
 }
 
 std::vector<std::optional<std::string>> MoveAcrossDrives(
-    const SourceFolder& source, const std::vector<const FolderEntry*>& entries,
-    HANDLE targetFolder) {
+    const SourceFolder& source, const std::vector<const FolderEntry*>& entries, HANDLE targetFolder,
+    const std::optional<FileStamp>& expected) {
     std::vector<std::optional<std::string>> results;
     results.reserve(entries.size());
     Mover mover(source, targetFolder);
     for (const FolderEntry* entry : entries) {
-        results.push_back(mover.Move(*entry));
+        results.push_back(mover.Move(*entry, expected));
     }
     return results;
 }

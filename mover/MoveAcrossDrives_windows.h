@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FileStamp.h"
 #include "FolderEntries_windows.h"
 #include "MoveJournal_windows.h"
 
@@ -20,10 +21,11 @@ namespace tavrel {
 // getting its name, so a mover killed at any moment leaves every file whole in the source,
 // the target, or both until the next run of the task finishes the move.
 //
+// Moving a file back, it goes only while it looks as `expected` (ChangedSinceMoved).
 // Returns, for each entry in order, nothing when it moved, else why it stayed.
 std::vector<std::optional<std::string>> MoveAcrossDrives(
-    const SourceFolder& source, const std::vector<const FolderEntry*>& entries,
-    HANDLE targetFolder);
+    const SourceFolder& source, const std::vector<const FolderEntry*>& entries, HANDLE targetFolder,
+    const std::optional<FileStamp>& expected);
 
 // Why a file held as `hold` could not be moved to another drive even before it is copied:
 // it is read-only, and this system cannot remove a read-only file (before Windows 10

@@ -6,6 +6,7 @@
 #include "FolderFiles_windows.h"
 #include "FolderTurn.h"
 #include "MoveAcrossDrives_windows.h"
+#include "MoveBackCheck_windows.h"
 #include "MoveFiles.h"
 #include "MoveJournal_windows.h"
 #include "MoveReasons.h"
@@ -111,12 +112,16 @@ std::optional<std::string> HiddenBy(const FolderEntry& entry) {
 }
 
 // Nothing when renamed; else why not, or nothing and `across` set when the file must be
-// copied to the other drive.
+// copied to the other drive. Moving a file back, it must look as `expected`.
 std::optional<std::string> Rename(HANDLE sourceFolder, const FolderEntry& entry,
-                                  HANDLE targetFolder, bool& across) {
-    const SourceHold hold = SourceHold::Take(sourceFolder, entry.wideName, false);
+                                  HANDLE targetFolder, const std::optional<FileStamp>& expected,
+                                  bool& across) {
+    const SourceHold hold = SourceHold::Take(sourceFolder, entry.wideName, expected.has_value());
     if (hold.refusal()) {
         return hold.refusal();
+    }
+    if (std::optional<std::string> changed = ChangedSinceMoved(hold.status(), expected)) {
+        return changed;
     }
     const DWORD error = RenameInto(hold.get(), targetFolder, entry.wideName);
     if (error == ERROR_ALREADY_EXISTS) {
@@ -157,12 +162,6 @@ std::optional<std::string> Foresee(HANDLE sourceFolder, const FolderEntry& entry
 // preview can never disagree with the move it foresees.
 MoveOutcome Run(const MoveCommand& command, bool preview) {
     MoveOutcome outcome;
-    // This mover does not tell how it left the files it moved, so nothing could be checked.
-    if (command.unchanged) {
-        outcome.error =
-            "Moving a file back only while it is unchanged is not available on Windows.";
-        return outcome;
-    }
     const OpenFolder source = OpenFolderNamed(command.sourceFolder, "source");
     if (!source.error.empty()) {
         outcome.error = source.error;
@@ -248,8 +247,8 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
             across.push_back(&entry);
         } else {
             bool mustCopy = false;
-            std::optional<std::string> problem =
-                Rename(source.handle.get(), entry, target.handle.get(), mustCopy);
+            std::optional<std::string> problem = Rename(
+                source.handle.get(), entry, target.handle.get(), command.unchanged, mustCopy);
             if (mustCopy) {
                 across.push_back(&entry);
             } else {
@@ -258,9 +257,12 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         }
     }
     std::vector<std::optional<std::string>> copied =
-        MoveAcrossDrives(sourceFolder, across, target.handle.get());
+        MoveAcrossDrives(sourceFolder, across, target.handle.get(), command.unchanged);
     for (std::size_t i = 0; i < across.size(); ++i) {
         record(across[i]->name, std::move(copied[i]));
+    }
+    if (!preview) {
+        outcome.stamps = StampsOfMoved(target.handle.get(), outcome.moved);
     }
     if (!anyMatch) {
         outcome.error = std::string(NoMatchError);

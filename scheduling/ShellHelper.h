@@ -46,8 +46,7 @@ bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded
 
 // Starts the interpreter like RunReportingCommand to move one file back (the History
 // window's undo): `parameters` name that file exactly, and it moves only while it still
-// looks like `unchanged`. The Windows interpreter cannot check a file, so there nothing
-// is started and the result is false.
+// looks like `unchanged`.
 bool RunMoveBackCommand(const std::string& parameters, const FileStamp& unchanged, MoveEnded ended);
 
 // Opens `target` (a document or web address) with the system's default handler and

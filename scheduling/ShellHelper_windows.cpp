@@ -256,7 +256,7 @@ std::optional<std::wstring> InterpreterPath() {
     return interpreter;
 }
 
-bool StartInterpreter(const std::string& parameters, const wchar_t* option, MoveEnded ended) {
+bool StartInterpreter(const std::string& parameters, const std::wstring& options, MoveEnded ended) {
     try {
         std::optional<std::wstring> interpreter = InterpreterPath();
         const std::optional<std::wstring> wide = Widen(parameters);
@@ -264,8 +264,8 @@ bool StartInterpreter(const std::string& parameters, const wchar_t* option, Move
             return false;
         }
         std::wstring commandLine = QuotedArgument(*interpreter);
-        if (option != nullptr) {
-            commandLine += L" " + std::wstring(option);
+        if (!options.empty()) {
+            commandLine += L" " + options;
         }
         commandLine += L" " + QuotedArgument(*wide);
         return Launcher::Instance().Enqueue(
@@ -279,7 +279,7 @@ bool StartInterpreter(const std::string& parameters, const wchar_t* option, Move
 
 // The mover opens no window, so the show state has no use.
 bool RunCommand(const std::string& parameters, int /*showMode*/) {
-    return StartInterpreter(parameters, nullptr, nullptr);
+    return StartInterpreter(parameters, {}, nullptr);
 }
 
 bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended) {
@@ -287,8 +287,12 @@ bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded
                             std::move(ended));
 }
 
-bool RunMoveBackCommand(const std::string&, const FileStamp&, MoveEnded) {
-    return false;
+bool RunMoveBackCommand(const std::string& parameters, const FileStamp& unchanged,
+                        MoveEnded ended) {
+    const std::string stamp = FileStampText(unchanged);  // digits, a colon and a point
+    return StartInterpreter(parameters,
+                            L"--report --if-unchanged " + std::wstring(stamp.begin(), stamp.end()),
+                            std::move(ended));
 }
 
 void OpenDocument(const std::string& target) {

@@ -463,6 +463,49 @@ TEST_F(WindowsMover, APreviewForeseesWhatTheMoveDoes) {
     }
 }
 
+// Moving files back from the History window: the move reports how each file looks in the
+// target, and the mover given that (--if-unchanged) and the file's name moves it back only
+// while it still looks so, on one drive and across two.
+TEST_F(WindowsMover, MovesBackOnlyWhatIsUnchangedSinceItsMove) {
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        for (const char* name : {"same.txt", "edited.txt", "retimed.txt"}) {
+            WriteFile(pair.from / name, name);
+        }
+        const MoveOutcome moved = RunMover(MoveText(pair.from, "*.txt", pair.to)).Outcome();
+        ASSERT_EQ(moved.stamps.size(), 3u) << moved.error;
+        const FileStamp& same = moved.stamps.at("same.txt");
+        EXPECT_EQ(same.size, 8);
+        EXPECT_EQ(static_cast<ULONGLONG>(same.seconds + 11'644'473'600) * 10'000'000 +
+                      static_cast<ULONGLONG>(same.nanoseconds) / 100,
+                  LastWrite(pair.to / "same.txt"));
+        WriteFile(pair.to / "edited.txt", "edited, longer");
+        {
+            const UniqueHandle file =
+                Open(pair.to / "retimed.txt", FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ);
+            FILETIME later{};
+            later.dwHighDateTime = 0x01E00000;
+            ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &later));
+        }
+
+        const auto back = [&](const char* name) {
+            return RunMover(MoveText(pair.to, name, pair.from),
+                            L"--report --if-unchanged " +
+                                Widen(FileStampText(moved.stamps.at(name))).value_or(L""))
+                .Outcome();
+        };
+        EXPECT_EQ(Moved(back("same.txt")), std::set<std::string>{"same.txt"});
+        for (const char* name : {"edited.txt", "retimed.txt"}) {
+            EXPECT_EQ(Stayed(back(name))[name], ChangedSinceMovedReason) << name;
+        }
+
+        EXPECT_EQ(Names(pair.from), std::set<std::string>{"same.txt"});
+        EXPECT_EQ(ReadFile(pair.from / "same.txt"), "same.txt");
+        EXPECT_EQ(Names(pair.to), (std::set<std::string>{"edited.txt", "retimed.txt"}));
+        EXPECT_EQ(ReadFile(pair.to / "edited.txt"), "edited, longer");
+    }
+}
+
 // A read-only file is moved where the system can remove it afterwards, and otherwise
 // stays: never in both folders.
 TEST_F(WindowsMover, AReadOnlyFileIsNeverLeftInBothFolders) {

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <windows.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FileStamp.h"
+#include "FolderFiles_windows.h"
+
+namespace tavrel {
+
+// What the file of `status` looks like, as the history keeps it: its size and its last
+// write time, in seconds and nanoseconds since 1970 as on every system.
+FileStamp StampOf(const FileStatus& status);
+
+// A file moved back is moved only while it is what the move left in its target folder:
+// `status` is read under the hold that keeps it still while it moves. Nothing when it may
+// move (or when nothing is `expected`), else why it stays.
+std::optional<std::string> ChangedSinceMoved(const FileStatus& status,
+                                             const std::optional<FileStamp>& expected);
+
+// What the files `names`, just moved into the folder open as `targetFolder`, look like
+// there, for the history to keep. A name no longer there is left out.
+std::map<std::string, FileStamp> StampsOfMoved(HANDLE targetFolder,
+                                               const std::vector<std::string>& names);
+
+}  // namespace tavrel
