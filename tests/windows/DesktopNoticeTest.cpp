@@ -118,7 +118,9 @@ TEST_F(DesktopNoticeTest, OneNoticePerPassWithNewProblemsSaysWhatKind) {
                            "\n[Task3]\nFileType=*\nFrom=" + (folder / "missing").string() +
                            "\nTo=" + (folder / "to").string() + "\n");
     testing::CountedMovers movers;
-    Program program(ProgramOptions{{}, movers.Starter()});
+    ProgramOptions options;
+    options.start = movers.Starter();
+    Program program(std::move(options));
     program.Show();
     QApplication::processEvents();
 

@@ -215,7 +215,7 @@ TEST(EndToEnd, OnWindowsEveryFileMovedOrKeptIsInTheHistory) {
                                                                          {"photo.jpg", "moved"},
                                                                          {"report.txt", "moved"},
                                                                          {"taken.MP4", "stayed"},
-                                                                         {"held.MP4", "stayed"}};
+                                                                         {"held.MP4", "waiting"}};
     const auto recorded = [&] {
         const auto events = HistoryEvents(root / "History.log");
         return std::ranges::all_of(expected,

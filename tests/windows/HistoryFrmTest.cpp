@@ -102,7 +102,10 @@ class HistoryWindow : public ::testing::Test {
                                                 from.string() + "\nTo=" + to.string() + "\n");
     }
     std::unique_ptr<Program> Start(WaitLimit limit = {}) {
-        auto program = std::make_unique<Program>(ProgramOptions{limit, movers_.Starter()});
+        ProgramOptions options;
+        options.waitLimit = limit;
+        options.start = movers_.Starter();
+        auto program = std::make_unique<Program>(std::move(options));
         program->Show();
         QApplication::processEvents();
         return program;
@@ -310,7 +313,9 @@ TEST_F(MovingBack, APassGoesBackButForAFileChangedSince) {
     for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
         WriteFile(from / name, name);
     }
-    Program program(ProgramOptions{{}, movers.Starter()});
+    ProgramOptions options;
+    options.start = movers.Starter();
+    Program program(std::move(options));
     program.Show();
     program.FrmMain.Table().RunMovePass();
     ASSERT_TRUE(movers.WaitUntilEnded(1));

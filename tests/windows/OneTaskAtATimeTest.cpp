@@ -65,12 +65,19 @@ class OneTaskAtATime : public ::testing::Test {
         return QTest::qWaitFor([&] { return last.text() != none; }, 20000);
     }
 
+    // Every question answered yes, no tray, no start at login.
+    static ProgramOptions Answered() {
+        ProgramOptions options;
+        options.desktop = {
+            [](QWidget&, const QString&, const QString&, const QString&) { return true; },
+            [] { return false; }, LoginStart(QString())};
+        return options;
+    }
+
     testing::TemporaryFolder folder_;
     testing::CurrentDirectoryScope inFolder_{folder_.path()};
     std::string config_;
-    Program program_{ProgramOptions{
-        .desktop = {[](QWidget&, const QString&, const QString&, const QString&) { return true; },
-                    [] { return false; }, LoginStart(QString())}}};
+    Program program_{Answered()};
 };
 
 TEST_F(OneTaskAtATime, MoveNowMovesThatTasksFilesAlone) {
