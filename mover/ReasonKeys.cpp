@@ -17,6 +17,7 @@ constexpr ReasonForm Forms[] = {
     {"NotAFile", NotAFileReason},
     {"Link", LinkReason},
     {"Hidden", HiddenReason},
+    {"HiddenOrSystem", HiddenOrSystemReason},
     {"ProgramFile", ProgramFileReason},
     {"InUse", InUseReason},
     {"RecentlyChanged", RecentlyChangedReason},

@@ -21,6 +21,7 @@ TEST(ReasonKeys, EveryReasonReadsBackAsItsKey) {
         ReasonKey key;
     } cases[] = {
         {std::string(TargetExistsReason), {"TargetExists", ""}},
+        {std::string(HiddenOrSystemReason), {"HiddenOrSystem", ""}},
         {std::string(InUseReason), {"InUse", ""}},
         {std::string(RecentlyChangedReason), {"RecentlyChanged", ""}},
         {std::string(ChangeTimeAheadReason), {"ChangeTimeAhead", ""}},

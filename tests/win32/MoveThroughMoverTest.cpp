@@ -4,6 +4,7 @@
 #include <tlhelp32.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
@@ -45,18 +46,22 @@ bool WaitFor(const std::function<bool()>& done) {
     return true;
 }
 
-// The mover's end as the launcher tells it, within a bound.
-std::optional<MoveEnd> ReportedEnd(const std::string& parameters, MoveMode mode) {
+// The end of the mover `start` starts, as the launcher tells it, within a bound.
+std::optional<MoveEnd> ReportedEnd(const std::function<bool(MoveEnded)>& start) {
     auto told = std::make_shared<std::promise<MoveEnd>>();
     std::future<MoveEnd> end = told->get_future();
-    if (!RunReportingCommand(parameters, mode,
-                             [told](MoveEnd ended) { told->set_value(std::move(ended)); })) {
+    if (!start([told](MoveEnd ended) { told->set_value(std::move(ended)); })) {
         return std::nullopt;
     }
     if (end.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
         return std::nullopt;
     }
     return end.get();
+}
+
+std::optional<MoveEnd> ReportedEnd(const std::string& parameters, MoveMode mode) {
+    return ReportedEnd(
+        [&](MoveEnded ended) { return RunReportingCommand(parameters, mode, std::move(ended)); });
 }
 
 TEST(MoveThroughMover, MovePassMovesTheMatchingFilesOfEveryTask) {
@@ -144,6 +149,17 @@ TEST(MoveThroughMover, EachMoverReportsWhatItDid) {
     ASSERT_EQ(outcome.notMoved.size(), 1u);
     EXPECT_EQ(outcome.notMoved[0].reason, TargetExistsReason);
     EXPECT_EQ(testing::ReadFile(to / "taken.jpg"), "theirs");
+
+    // Back as the History window moves it: named exactly, only while it is as the move
+    // left it.
+    ASSERT_EQ(outcome.stamps.count("new.jpg"), 1u);
+    const std::optional<MoveEnd> back = ReportedEnd([&](MoveEnded ended) {
+        return RunMoveBackCommand(*MoveParameters({"new.jpg", Utf8(to), Utf8(from)}),
+                                  outcome.stamps.at("new.jpg"), std::move(ended));
+    });
+    ASSERT_TRUE(back && back->report);
+    EXPECT_EQ(ReadMoveReport(*back->report).moved, std::vector<std::string>{"new.jpg"});
+    EXPECT_EQ(testing::ReadFile(from / "new.jpg"), "new");
 
     const std::optional<MoveEnd> missing =
         ReportedEnd(*MoveParameters({"*.jpg", Utf8(scratch / "gone"), Utf8(to)}), MoveMode::Move);
