@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cerrno>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -47,8 +48,13 @@ TEST(HistoryRotationOnWindows, AWriterThatWaitedFollowsTheNewFile) {
 
     int appended = -1;
     std::thread second([&appended] {
-        appended = detail::AppendToFile(HistoryFileName, OlderHistoryFileName, "second\n", 64,
-                                        std::chrono::seconds(60));
+        // The probe below refuses to share writing for an instant, and a writer's open
+        // that meets it fails: that refusal is the probe's doing, so the writer opens again.
+        for (int attempt = 0; attempt < 1000 && appended != 0 && appended != EWOULDBLOCK;
+             ++attempt) {
+            appended = detail::AppendToFile(HistoryFileName, OlderHistoryFileName, "second\n", 64,
+                                            std::chrono::seconds(60));
+        }
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!OpenForWritingElsewhere() && std::chrono::steady_clock::now() < deadline) {
