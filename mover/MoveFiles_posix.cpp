@@ -27,8 +27,6 @@ namespace tavrel {
 
 namespace {
 
-constexpr std::string_view NoMatchError = "The system cannot find the file specified.";
-
 struct OpenFolder {
     UniqueFd fd;
     struct stat status {};

@@ -22,8 +22,6 @@ namespace tavrel {
 
 namespace {
 
-constexpr std::string_view NoMatchError = "The system cannot find the file specified.";
-
 constexpr DWORD FolderShare = FILE_SHARE_READ | FILE_SHARE_WRITE;
 
 struct OpenFolder {
@@ -35,12 +33,13 @@ struct OpenFolder {
 
 // Held without sharing deletion for the whole run, so that nobody renames or removes the
 // folder (or puts another in its place) while files move in or out of it.
-OpenFolder OpenFolderNamed(const std::string& path, const char* role) {
+OpenFolder OpenFolderNamed(const std::string& path, FolderRole role) {
     OpenFolder folder;
-    const std::string quoted = "\"" + path + "\"";
+    const auto index = static_cast<std::size_t>(role);
     const std::optional<std::wstring> wide = Widen(path);
     if (!wide) {
-        folder.error = std::string("The ") + role + " folder " + quoted + " is no valid name.";
+        folder.error = std::string("The ") + (role == FolderRole::Source ? "source" : "target") +
+                       " folder \"" + path + "\" is no valid name.";
         return folder;
     }
     folder.path = *wide;
@@ -52,17 +51,16 @@ OpenFolder OpenFolderNamed(const std::string& path, const char* role) {
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
             error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME ||
             error == ERROR_INVALID_DRIVE || error == ERROR_NOT_READY) {
-            folder.error = std::string("The ") + role + " folder " + quoted + " does not exist.";
+            folder.error = FillReason(FolderMissingForms[index], {}, path);
         } else {
-            folder.error = std::string("The ") + role + " folder " + quoted +
-                           " cannot be opened: " + SystemErrorText(static_cast<int>(error)) + ".";
+            folder.error = FillReason(FolderCannotOpenForms[index],
+                                      SystemErrorText(static_cast<int>(error)), path);
         }
     } else if (!StatusOf(folder.handle.get(), folder.status)) {
-        folder.error = std::string("The ") + role + " folder " + quoted +
-                       " cannot be read: " + SystemErrorText(static_cast<int>(GetLastError())) +
-                       ".";
+        folder.error = FillReason(FolderUnreadableForms[index],
+                                  SystemErrorText(static_cast<int>(GetLastError())), path);
     } else if ((folder.status.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        folder.error = std::string("The ") + role + " " + quoted + " is not a folder.";
+        folder.error = FillReason(NotAFolderForms[index], {}, path);
     }
     return folder;
 }
@@ -162,18 +160,18 @@ std::optional<std::string> Foresee(HANDLE sourceFolder, const FolderEntry& entry
 // preview can never disagree with the move it foresees.
 MoveOutcome Run(const MoveCommand& command, bool preview) {
     MoveOutcome outcome;
-    const OpenFolder source = OpenFolderNamed(command.sourceFolder, "source");
+    const OpenFolder source = OpenFolderNamed(command.sourceFolder, FolderRole::Source);
     if (!source.error.empty()) {
         outcome.error = source.error;
         return outcome;
     }
-    const OpenFolder target = OpenFolderNamed(command.targetFolder, "target");
+    const OpenFolder target = OpenFolderNamed(command.targetFolder, FolderRole::Target);
     if (!target.error.empty()) {
         outcome.error = target.error;
         return outcome;
     }
     if (source.status.id == target.status.id) {
-        outcome.error = "The source and the target are the same folder; nothing to move.";
+        outcome.error = std::string(SameFolderError);
         return outcome;
     }
     // A preview takes its turn as a move does, so that it never holds a file that a move
@@ -201,9 +199,9 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     const WildcardPattern pattern(command.pattern);
     const FolderEntries listing = ListFolder(source.handle.get());
     if (listing.error != 0) {
-        outcome.error = "The source folder \"" + command.sourceFolder +
-                        "\" cannot be read: " + SystemErrorText(static_cast<int>(listing.error)) +
-                        ".";
+        outcome.error =
+            FillReason(FolderUnreadableForms[static_cast<std::size_t>(FolderRole::Source)],
+                       SystemErrorText(static_cast<int>(listing.error)), command.sourceFolder);
         return outcome;
     }
     const bool sameDrive = source.status.id.volume == target.status.id.volume;

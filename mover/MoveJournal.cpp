@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "FileIdentity.h"
+#include "JournalFields.h"
 #include "MoveReasons.h"
 #include "ReadWhole.h"
 #include "RemoveIfStill.h"
@@ -72,15 +73,7 @@ bool ParseEntry(const std::string& field, JournalEntry& entry) {
 }
 
 std::optional<Journal> Parse(const std::string& text) {
-    std::vector<std::string> fields;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\0', start);
-        if (end == std::string::npos) {
-            break;  // a journal cut short by a kill: its last field is incomplete
-        }
-        fields.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string> fields = JournalFields(text);
     Journal journal;
     if (fields.size() < 3 || fields[0] != Format || !ParseIdentity(fields[2], journal.source)) {
         return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "JournalFields.h"
 #include "MoveReasons.h"
 #include "WideText.h"
 
@@ -57,15 +58,7 @@ bool ParseEntry(const std::string& name, const std::string& field, JournalEntry&
 }
 
 std::optional<Journal> Parse(const std::string& text) {
-    std::vector<std::string> fields;
-    for (std::size_t start = 0; start < text.size();) {
-        const std::size_t end = text.find('\0', start);
-        if (end == std::string::npos) {
-            break;  // a journal cut short by a kill: its last field is incomplete
-        }
-        fields.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string> fields = JournalFields(text);
     Journal journal;
     if (fields.size() < 3 || fields[0] != Format || !ParseIdentity(fields[2], journal.source)) {
         return std::nullopt;

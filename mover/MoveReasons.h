@@ -82,6 +82,8 @@ inline constexpr std::string_view FolderCannotOpenForms[] = {
     "The target folder \"%p\" cannot be opened: %1."};
 inline constexpr std::string_view FolderUnreadableForms[] = {
     "The source folder \"%p\" cannot be read: %1.", "The target folder \"%p\" cannot be read: %1."};
+// No file matched: the Windows interpreter's own words.
+inline constexpr std::string_view NoMatchError = "The system cannot find the file specified.";
 inline constexpr std::string_view SameFolderError =
     "The source and the target are the same folder; nothing to move.";
 inline constexpr std::string_view DiskNotMountedForm =
