@@ -34,6 +34,7 @@ class UniqueFd {
     // be the first news of a full disk.
     bool Close() { return fd_ < 0 || ::close(std::exchange(fd_, -1)) == 0; }
 
+  private:
     int fd_ = -1;
 };
 

@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "FolderMessenger.h"
+#include "UniqueFd.h"
 
 // A local socket of the system's own, where Qt's local sockets would bring in Qt's whole
 // network library and the Kerberos and proxy libraries behind it, at every start.
@@ -33,25 +34,6 @@ constexpr char ServedAnswer[] = "served\n";
 // A request is a few bytes; anything longer, or a client that says nothing, is dropped.
 constexpr std::size_t LongestLine = 16;
 constexpr int ClientTime = 2000;
-
-class Descriptor {
-  public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    ~Descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
 
 bool IsPrivateFolder(const std::string& folder) {
     struct stat status {};
@@ -119,7 +101,7 @@ bool ReadyBy(int fd, short events, std::chrono::steady_clock::time_point deadlin
 // One later start's request, answered once its line is in.
 class Client : public QObject {
   public:
-    Client(Descriptor fd, const std::function<bool()>& show, QObject* parent)
+    Client(UniqueFd fd, const std::function<bool()>& show, QObject* parent)
         : QObject(parent),
           fd_(std::move(fd)),
           show_(show),
@@ -152,7 +134,7 @@ class Client : public QObject {
         deleteLater();
     }
 
-    Descriptor fd_;
+    UniqueFd fd_;
     const std::function<bool()>& show_;
     QSocketNotifier notifier_;
     std::string line_;
@@ -163,7 +145,7 @@ class Client : public QObject {
 struct FolderMessenger::Channel {
     std::string path;
     std::function<bool()> show;
-    Descriptor listening;
+    UniqueFd listening;
     std::unique_ptr<QSocketNotifier> notifier;
     QObject clients;
 
@@ -175,7 +157,7 @@ struct FolderMessenger::Channel {
 
     void Accept() {
         for (;;) {
-            Descriptor client(
+            UniqueFd client(
                 ::accept4(listening.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
             if (client.get() < 0) {
                 return;
@@ -206,7 +188,7 @@ bool FolderMessenger::Listen(std::function<bool()> show) {
     Channel& channel = *channel_;
     channel.show = std::move(show);
     const std::optional<sockaddr_un> address = Address(channel.path);
-    Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!address || fd.get() < 0) {
         return false;
     }
@@ -228,7 +210,7 @@ bool FolderMessenger::Listen(std::function<bool()> show) {
 FolderMessenger::Reply FolderMessenger::Ask(bool show, std::chrono::milliseconds patience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     const std::optional<sockaddr_un> address = Address(channel_->path);
-    Descriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!address || fd.get() < 0) {
         return Reply::NoAnswer;
     }
