@@ -28,14 +28,18 @@ std::optional<std::string> ChangedSinceMoved(const FileStatus& status,
 }
 
 std::map<std::string, FileStamp> StampsOfMoved(HANDLE targetFolder,
-                                               const std::vector<std::string>& names) {
-    std::map<std::string, FileStamp> stamps;
+                                               const std::vector<std::string>& names,
+                                               std::map<std::string, FileStamp> known) {
+    std::map<std::string, FileStamp> stamps = std::move(known);
     OpenRequest request;
     request.access = FILE_READ_ATTRIBUTES;
     request.share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     request.disposition = FILE_OPEN;
     request.options = FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT;
     for (const std::string& name : names) {
+        if (stamps.contains(name)) {
+            continue;
+        }
         const std::optional<std::wstring> wide = Widen(name);
         DWORD error = 0;
         const UniqueHandle file =

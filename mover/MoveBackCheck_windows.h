@@ -23,8 +23,10 @@ std::optional<std::string> ChangedSinceMoved(const FileStatus& status,
                                              const std::optional<FileStamp>& expected);
 
 // What the files `names`, just moved into the folder open as `targetFolder`, look like
-// there, for the history to keep. A name no longer there is left out.
+// there, for the history to keep. `known` holds those already read on the way; a name no
+// longer there is left out.
 std::map<std::string, FileStamp> StampsOfMoved(HANDLE targetFolder,
-                                               const std::vector<std::string>& names);
+                                               const std::vector<std::string>& names,
+                                               std::map<std::string, FileStamp> known);
 
 }  // namespace tavrel

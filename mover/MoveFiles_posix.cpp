@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <map>
 #include <optional>
 
 #include "FileIdentity.h"
@@ -51,11 +52,12 @@ bool IsSettingsFolder(const struct stat& folder) {
     return stat(".", &current) == 0 && SameFile(current, folder);
 }
 
-// Nothing when renamed; else why not, or nothing and `across` set when the entry must be
-// copied to the other file system.
+// Nothing when renamed, with `stamp` the file's look (a rename keeps its size and
+// modification time, read through the held descriptor); else why not, or nothing and
+// `across` set when the entry must be copied to the other file system.
 std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int targetDir,
-                                  bool& across) {
-    const SourceHold hold = SourceHold::Take(sourceDir, entry.name, entry.expected.has_value());
+                                  std::optional<FileStamp>& stamp, bool& across) {
+    const SourceHold hold = SourceHold::Take(sourceDir, entry.name, true);
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
     }
@@ -64,6 +66,9 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int
     }
     const char* name = entry.name.c_str();
     const int error = RenameNoReplace(sourceDir, name, targetDir, name);
+    if (error == 0) {
+        stamp = StampOf(hold.before());
+    }
     if (error == EEXIST) {
         return std::string(TargetExistsReason);
     }
@@ -164,6 +169,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     const bool inSettingsFolder = IsSettingsFolder(source.status);
     bool anyMatch = !outcome.moved.empty() || !outcome.notMoved.empty();
     std::vector<MatchingEntry> across;
+    std::map<std::string, FileStamp> renamed;  // the stamps of files renamed, as they went
     const auto record = [&outcome](const std::string& name, std::optional<std::string> problem) {
         if (problem) {
             outcome.notMoved.push_back({name, std::move(*problem)});
@@ -195,12 +201,16 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
             across.push_back(entry);
         } else {
             bool mustCopy = false;
+            std::optional<FileStamp> stamp;
             std::optional<std::string> problem =
-                Rename(source.fd.get(), entry, target.fd.get(), mustCopy);
+                Rename(source.fd.get(), entry, target.fd.get(), stamp, mustCopy);
             if (mustCopy) {
                 across.push_back(entry);
             } else {
                 record(entry.name, std::move(problem));
+            }
+            if (stamp) {
+                renamed.emplace(entry.name, *stamp);
             }
         }
     }
@@ -210,7 +220,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         record(across[i].name, std::move(copied[i]));
     }
     if (!preview) {
-        outcome.stamps = StampsOfMoved(target.fd.get(), outcome.moved);
+        outcome.stamps = StampsOfMoved(target.fd.get(), outcome.moved, std::move(renamed));
     }
     if (!anyMatch) {
         outcome.error = std::string(NoMatchError);

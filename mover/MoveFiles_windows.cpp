@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <map>
 #include <optional>
 
 #include "FolderEntries_windows.h"
@@ -109,12 +110,14 @@ std::optional<std::string> HiddenBy(const FolderEntry& entry) {
     return std::nullopt;
 }
 
-// Nothing when renamed; else why not, or nothing and `across` set when the file must be
-// copied to the other drive. Moving a file back, it must look as `expected`.
+// Nothing when renamed, with `stamp` the file's look (a rename keeps its size and last
+// write time, read through the held handle); else why not, or nothing and `across` set
+// when the file must be copied to the other drive. Moving a file back, it must look as
+// `expected`.
 std::optional<std::string> Rename(HANDLE sourceFolder, const FolderEntry& entry,
                                   HANDLE targetFolder, const std::optional<FileStamp>& expected,
-                                  bool& across) {
-    const SourceHold hold = SourceHold::Take(sourceFolder, entry.wideName, expected.has_value());
+                                  std::optional<FileStamp>& stamp, bool& across) {
+    const SourceHold hold = SourceHold::Take(sourceFolder, entry.wideName);
     if (hold.refusal()) {
         return hold.refusal();
     }
@@ -122,6 +125,9 @@ std::optional<std::string> Rename(HANDLE sourceFolder, const FolderEntry& entry,
         return changed;
     }
     const DWORD error = RenameInto(hold.get(), targetFolder, entry.wideName);
+    if (error == 0) {
+        stamp = StampOf(hold.status());
+    }
     if (error == ERROR_ALREADY_EXISTS) {
         return std::string(TargetExistsReason);
     }
@@ -209,6 +215,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     const bool inSettingsFolder = IsSettingsFolder(source.status);
     bool anyMatch = !outcome.moved.empty() || !outcome.notMoved.empty();
     std::vector<const FolderEntry*> across;
+    std::map<std::string, FileStamp> renamed;  // the stamps of files renamed, as they went
     const auto record = [&outcome](const std::string& name, std::optional<std::string> problem) {
         if (problem) {
             outcome.notMoved.push_back({name, std::move(*problem)});
@@ -245,12 +252,17 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
             across.push_back(&entry);
         } else {
             bool mustCopy = false;
-            std::optional<std::string> problem = Rename(
-                source.handle.get(), entry, target.handle.get(), command.unchanged, mustCopy);
+            std::optional<FileStamp> stamp;
+            std::optional<std::string> problem =
+                Rename(source.handle.get(), entry, target.handle.get(), command.unchanged, stamp,
+                       mustCopy);
             if (mustCopy) {
                 across.push_back(&entry);
             } else {
                 record(entry.name, std::move(problem));
+            }
+            if (stamp) {
+                renamed.emplace(entry.name, *stamp);
             }
         }
     }
@@ -260,7 +272,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         record(across[i]->name, std::move(copied[i]));
     }
     if (!preview) {
-        outcome.stamps = StampsOfMoved(target.handle.get(), outcome.moved);
+        outcome.stamps = StampsOfMoved(target.handle.get(), outcome.moved, std::move(renamed));
     }
     if (!anyMatch) {
         outcome.error = std::string(NoMatchError);

@@ -5,12 +5,12 @@
 
 namespace tavrel {
 
-std::map<std::string, FileStamp> StampsOfMoved(int targetDir,
-                                               const std::vector<std::string>& names) {
-    std::map<std::string, FileStamp> stamps;
+std::map<std::string, FileStamp> StampsOfMoved(int targetDir, const std::vector<std::string>& names,
+                                               std::map<std::string, FileStamp> known) {
+    std::map<std::string, FileStamp> stamps = std::move(known);
     for (const std::string& name : names) {
         struct stat status {};
-        if (StatusOf(targetDir, name.c_str(), status)) {
+        if (!stamps.contains(name) && StatusOf(targetDir, name.c_str(), status)) {
             stamps.emplace(name, StampOf(status));
         }
     }
