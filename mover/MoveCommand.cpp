@@ -104,9 +104,9 @@ ParsedCommand ParseMoveCommand(std::string_view parameters) {
         command.sourceFolder = ".";
     } else {
         command.sourceFolder = source.substr(0, slash);
-        // Without its separator a root is no folder ("") or another one: "C:" is the
-        // current folder of drive C, not its root.
-        if (command.sourceFolder.empty() || command.sourceFolder.back() == ':') {
+        // Without its separator a root is no folder ("") or, on Windows, another one:
+        // "C:" is the current folder of drive C, not its root.
+        if (command.sourceFolder.empty() || (DriveLetters && command.sourceFolder.back() == ':')) {
             command.sourceFolder += source[slash];
         }
     }

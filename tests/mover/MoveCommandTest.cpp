@@ -36,6 +36,16 @@ TEST(MoveCommand, ReadsTheMoveFormAsTheWindowsInterpreterDoes) {
     }
 }
 
+#ifndef _WIN32
+// A colon is an ordinary character of a POSIX name: the folder is kept as named, and a
+// task's move text reads back as the task.
+TEST(MoveCommand, AFolderEndingInAColonIsKeptAsNamed) {
+    const ParsedCommand parsed = ParseMoveCommand(R"(cmd.exe /c Move "/media/C:/*.MP4" "/t")");
+    ASSERT_TRUE(parsed.command) << parsed.error;
+    EXPECT_EQ(parsed.command->sourceFolder, "/media/C:");
+}
+#endif
+
 #ifdef _WIN32
 // The program joins folder and file type with a backslash on Windows; a folder typed with
 // slashes, as Qt's folder browser once stored them, still ends at the last one.
