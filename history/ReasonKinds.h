@@ -9,6 +9,9 @@ namespace tavrel {
 // (ReasonKeys.h); the language files translate both.
 inline constexpr std::string_view NoMoveKey = "NoMove";
 inline constexpr std::string_view NotStartedKey = "NotStarted";
+// Its words, the same for a pass's move and a move back.
+inline constexpr std::string_view NotStartedReason =
+    "the mover could not be started (is tavrel-cmd missing beside the program?).";
 inline constexpr std::string_view StillRunningKey = "StillRunning";
 inline constexpr std::string_view MoverKilledKey = "MoverKilled";      // detail: the signal
 inline constexpr std::string_view ResolvedKey = "Resolved";            // detail: passes it stood

@@ -17,8 +17,6 @@ constexpr std::string_view GoneSinceMovedReason =
     "moved back.";
 constexpr std::string_view NoMoveBackReason =
     "a double quote in its name or a folder: it cannot be handed to the mover safely.";
-constexpr std::string_view NotStartedReason =
-    "the mover could not be started (is tavrel-cmd missing beside the program?).";
 
 struct Run {
     std::vector<HistoryEvent> moved;

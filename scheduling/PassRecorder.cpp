@@ -15,8 +15,6 @@ namespace {
 constexpr std::string_view NoMoveReason =
     "no source or target folder, or a double quote in a folder or the file type: the task "
     "cannot be handed to the mover safely.";
-constexpr std::string_view NotStartedReason =
-    "the mover could not be started (is tavrel-cmd missing beside the program?).";
 constexpr std::string_view StillRunningReason =
     "the task's mover of an earlier pass is still at work; this pass leaves the task to it.";
 // What standard output keeps for a reader that stopped reading, before the oldest lines
