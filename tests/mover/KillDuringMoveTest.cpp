@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <iterator>
 #include <random>
@@ -23,9 +24,13 @@ namespace fs = std::filesystem;
 constexpr int FileCount = 150;
 constexpr int KillRounds = 12;
 
-// Every file has its own content, so a file found anywhere can be checked to be whole.
+// Every file has its own content, so a file found anywhere can be checked to be whole,
+// and its own size, so a file under another name still tells which it is.
+constexpr std::uintmax_t SmallestSize = 4096;
+constexpr std::uintmax_t SizeStep = 4 * 1024;
+
 std::string Content(int index) {
-    const std::size_t size = 4096 + static_cast<std::size_t>(index) * 4 * 1024;
+    const std::size_t size = SmallestSize + static_cast<std::size_t>(index) * SizeStep;
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i) {
         bytes[i] = static_cast<char>('a' + (i * 7 + static_cast<std::size_t>(index)) % 26);
@@ -35,6 +40,10 @@ std::string Content(int index) {
 
 std::string Name(int index) {
     return "file " + std::to_string(index) + ".bin";
+}
+
+int IndexOfSize(std::uintmax_t size) {
+    return static_cast<int>((size - SmallestSize) / SizeStep);
 }
 
 class KillDuringMove : public CrossFileSystemFixture {
@@ -53,8 +62,17 @@ class KillDuringMove : public CrossFileSystemFixture {
         }
     }
 
-    // Every file back in the source only; partial files of killed runs stay behind.
+    // Every file back in the source only; partial files and journals of killed runs stay
+    // behind. A run killed while it removed a source left that file under a name of its
+    // own: the file itself, which gets its name back, as the next run would give it.
+    // Written anew instead, it would keep that run's journal waiting for the name, and
+    // once the name was free, the old file would come back beside its newer copy.
     void PutBackInSource() {
+        for (const auto& entry : fs::directory_iterator(from)) {
+            if (entry.path().filename().string().starts_with(".tavrel-removing-")) {
+                fs::rename(entry.path(), from / Name(IndexOfSize(entry.file_size())));
+            }
+        }
         for (int i = 0; i < FileCount; ++i) {
             fs::remove(to / Name(i));
             WriteFile(from / Name(i), contents[i]);
