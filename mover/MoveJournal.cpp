@@ -56,20 +56,38 @@ bool ParseIdentity(const std::string& field, struct stat& status) {
     return true;
 }
 
-bool ParseEntry(const std::string& field, JournalEntry& entry) {
-    uintmax_t device = 0, inode = 0, copyDevice = 0, copyInode = 0;
+// Identity, size and modification time, the fields Stamp writes.
+struct StampFields {
+    uintmax_t device = 0, inode = 0;
     intmax_t size = 0, seconds = 0, nanoseconds = 0;
-    if (std::sscanf(field.c_str(), "%ju %ju %jd %jd %jd %ju %ju", &device, &inode, &size, &seconds,
-                    &nanoseconds, &copyDevice, &copyInode) != 7) {
+
+    void Into(struct stat& status) const {
+        status.st_dev = static_cast<dev_t>(device);
+        status.st_ino = static_cast<ino_t>(inode);
+        status.st_size = static_cast<off_t>(size);
+        status.st_mtim = {static_cast<time_t>(seconds), static_cast<long>(nanoseconds)};
+    }
+};
+
+bool ParseEntry(const std::string& field, JournalEntry& entry) {
+    StampFields source, copy;
+    const int read =
+        std::sscanf(field.c_str(), "%ju %ju %jd %jd %jd %ju %ju %jd %jd %jd", &source.device,
+                    &source.inode, &source.size, &source.seconds, &source.nanoseconds, &copy.device,
+                    &copy.inode, &copy.size, &copy.seconds, &copy.nanoseconds);
+    constexpr int CopyIdentityOnly = 7, CopyStamped = 10;
+    if (read != CopyIdentityOnly && read != CopyStamped) {
         return false;
     }
-    entry.source.st_dev = static_cast<dev_t>(device);
-    entry.source.st_ino = static_cast<ino_t>(inode);
-    entry.source.st_size = static_cast<off_t>(size);
-    entry.source.st_mtim = {static_cast<time_t>(seconds), static_cast<long>(nanoseconds)};
-    entry.copy.st_dev = static_cast<dev_t>(copyDevice);
-    entry.copy.st_ino = static_cast<ino_t>(copyInode);
+    source.Into(entry.source);
+    copy.Into(entry.copy);
+    entry.copyStamped = read == CopyStamped;
     return true;
+}
+
+// The journal's copy, still the file it was when it got its name.
+bool IsTheCopy(const struct stat& found, const JournalEntry& entry) {
+    return entry.copyStamped ? SameStamp(found, entry.copy) : SameFile(found, entry.copy);
 }
 
 std::optional<Journal> Parse(const std::string& text) {
@@ -103,12 +121,12 @@ Finished Finish(int sourceDir, int targetDir, const JournalEntry& entry, const s
                 std::size_t index) {
     const char* name = entry.name.c_str();
     struct stat now {};
-    const bool copyPlaced = StatusOf(targetDir, name, now) && SameFile(now, entry.copy);
+    const bool copyPlaced = StatusOf(targetDir, name, now) && IsTheCopy(now, entry);
     // Killed while the copy was taken back, for a source that stays: the copy goes, unless
     // nothing has the source's name any more and the copy is all that is left of it.
     const Aside withdrawn =
         SettleAside(targetDir, AsideName(WithdrawnPrefix, journal, index), entry.name, entry.copy,
-                    false, StatusOf(sourceDir, name, now));
+                    entry.copyStamped, StatusOf(sourceDir, name, now));
     // Killed while the source was removed: finished, once the copy still has its name.
     const Aside removing = SettleAside(sourceDir, AsideName(RemovingPrefix, journal, index),
                                        entry.name, entry.source, true, copyPlaced);
@@ -125,7 +143,7 @@ Finished Finish(int sourceDir, int targetDir, const JournalEntry& entry, const s
     int error = 0;
     if (SourceHold::Take(sourceDir, entry.name, false).InUse()) {
         RemoveIfStill(targetDir, entry.name, AsideName(WithdrawnPrefix, journal, index), entry.copy,
-                      false, error);
+                      entry.copyStamped, error);
         return finished;
     }
     const Removal removal =
@@ -151,7 +169,7 @@ MoveJournal MoveJournal::Write(int targetDir, const SourceFolder& source,
     AddField(text, Identity(source.status));
     for (const JournalEntry& entry : entries) {
         AddField(text, entry.name);
-        AddField(text, Stamp(entry.source) + " " + Identity(entry.copy));
+        AddField(text, Stamp(entry.source) + " " + Stamp(entry.copy));
     }
     journal.file_ = PartialFile::Create(targetDir, error, JournalPrefix);
     // Not flushed: the journal answers a killed process, whose written data the system

@@ -23,6 +23,10 @@ struct JournalEntry {
     std::string name;
     struct stat source {};
     struct stat copy {};
+    // The copy's size and time are recorded beside its identity: a file system reuses the
+    // number of a file removed, and the next file under the copy's name may get it. A
+    // journal of an earlier mover names the copy by its identity alone.
+    bool copyStamped = true;
 };
 
 // Across file systems a move ends in two steps: the copies get their names, then the

@@ -23,14 +23,16 @@ inline std::string JournalText(const std::filesystem::path& sourceFolder,
     const auto identity = [](const struct stat& status) {
         return std::to_string(status.st_dev) + " " + std::to_string(status.st_ino);
     };
+    const auto stamp = [&identity](const struct stat& status) {
+        return identity(status) + " " + std::to_string(status.st_size) + " " +
+               std::to_string(status.st_mtim.tv_sec) + " " + std::to_string(status.st_mtim.tv_nsec);
+    };
     const std::string fields[] = {
         "tavrel-journal-1",
         sourceFolder.string(),
         identity(folder),
         name.string(),
-        identity(file) + " " + std::to_string(file.st_size) + " " +
-            std::to_string(file.st_mtim.tv_sec) + " " + std::to_string(file.st_mtim.tv_nsec) + " " +
-            identity(copied),
+        stamp(file) + " " + stamp(copied),
     };
     std::string text;
     for (const std::string& field : fields) {

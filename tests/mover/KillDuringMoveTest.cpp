@@ -182,5 +182,53 @@ TEST_F(KillDuringMove, TheNextRunFinishesWhatAKillLeftInBothFolders) {
     }
 }
 
+// A run killed while it removed a source leaves that file put aside. When its name is
+// taken again before the next run (its copy deleted in the target, a new file of that name
+// in the source), the next run moves the new file and keeps the old one, and the journal
+// that names it, until the name is free; the run after gives the old file its name back.
+// At no point is either file lost, also where the new file's copy in the target is given
+// the number the deleted copy had, as ext4 does: it is not the copy the journal names.
+TEST_F(KillDuringMove, AFilePutAsideWaitsForItsNameAndIsNeverLost) {
+    const std::string strace = "/usr/bin/strace";
+    if (access(strace.c_str(), X_OK) != 0) {
+        GTEST_SKIP() << "strace is needed to kill the mover at a chosen system call";
+    }
+    const std::string parameters = MoveParameters(from.string(), "*.bin", to.string());
+    PutBackInSource();
+    const pid_t pid =
+        SpawnProgram({strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=unlinkat", "-e",
+                      "inject=unlinkat:signal=KILL:when=1", InterpreterPath(), parameters});
+    ASSERT_GT(pid, 0);
+    waitpid(pid, nullptr, 0);
+    int putAside = -1;
+    for (int i = 0; i < FileCount; ++i) {
+        if (!fs::exists(from / Name(i))) {
+            ASSERT_EQ(putAside, -1) << "more than one source gone";
+            putAside = i;
+        }
+    }
+    ASSERT_NE(putAside, -1) << "the kill came before any source was put aside";
+    const fs::path source = from / Name(putAside);
+    const fs::path copy = to / Name(putAside);
+    const std::string newer = "a newer file under the same name";
+    fs::remove(copy);
+    WriteFile(source, newer);
+
+    const InterpreterResult first = RunInterpreter(parameters);
+
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_FALSE(fs::exists(source));
+    EXPECT_EQ(ReadFile(copy), newer);
+    EXPECT_TRUE(HasLeftovers(from)) << "the old file, still put aside";
+    EXPECT_TRUE(HasLeftovers(to)) << "the journal that names it";
+
+    const InterpreterResult second = RunInterpreter(parameters);
+
+    EXPECT_EQ(ReadFile(source), contents[putAside]) << second.output;
+    EXPECT_EQ(ReadFile(copy), newer);
+    EXPECT_FALSE(HasLeftovers(from));
+    EXPECT_FALSE(HasLeftovers(to));
+}
+
 }  // namespace
 }  // namespace tavrel::testing
