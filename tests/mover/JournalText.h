@@ -10,11 +10,12 @@ namespace tavrel::testing {
 // A record of an interrupted move across file systems, as the mover writes it: the file
 // `name` of `sourceFolder`, whose status was that of `source` when it was copied, and
 // whose copy is `copy` in the target folder. Found by the next mover, it finishes that
-// move by removing the source.
+// move by removing the source. `copyStamped` false writes it as earlier movers did, with
+// the copy's identity alone.
 inline std::string JournalText(const std::filesystem::path& sourceFolder,
                                const std::filesystem::path& name,
                                const std::filesystem::path& source,
-                               const std::filesystem::path& copy) {
+                               const std::filesystem::path& copy, bool copyStamped = true) {
     struct stat folder {
     }, file{}, copied{};
     stat(sourceFolder.c_str(), &folder);
@@ -32,7 +33,7 @@ inline std::string JournalText(const std::filesystem::path& sourceFolder,
         sourceFolder.string(),
         identity(folder),
         name.string(),
-        stamp(file) + " " + stamp(copied),
+        stamp(file) + " " + (copyStamped ? stamp(copied) : identity(copied)),
     };
     std::string text;
     for (const std::string& field : fields) {

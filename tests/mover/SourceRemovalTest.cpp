@@ -112,5 +112,25 @@ TEST_F(SourceRemoval, TheNextRunSettlesWhatAKilledRemovalPutAside) {
     }
 }
 
+// A journal an earlier mover left names the copy by its identity alone: the next run
+// still finishes that move.
+TEST_F(SourceRemoval, AJournalOfAnEarlierMoverIsStillFinished) {
+    const fs::path source = from / "clip.mp4";
+    const fs::path copy = to / "clip.mp4";
+    const fs::path journal = to / ".tavrel-journal-4242-0";
+    WriteFile(source, "clip");
+    WriteFile(copy, "clip");
+    WriteFile(journal, JournalText(from, "clip.mp4", source, copy, false));
+    fs::permissions(journal, fs::perms::owner_read | fs::perms::owner_write);
+
+    const InterpreterResult result =
+        RunInterpreter(MoveParameters(from.string(), "*.mp4", to.string()));
+
+    EXPECT_EQ(result.output, "1 file(s) moved.\n");
+    EXPECT_FALSE(fs::exists(source));
+    EXPECT_EQ(ReadFile(copy), "clip");
+    EXPECT_FALSE(HasLeftovers(to));
+}
+
 }  // namespace
 }  // namespace tavrel::testing
