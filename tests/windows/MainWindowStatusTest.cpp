@@ -29,13 +29,17 @@ const char* const TwoTasks =
     "[Task2]\nFileType=*.MP4\nFrom=/videos\nTo=/archive\n"
     "[Task5]\nFileType=notes.txt\nFrom=/in\nTo=/out\n";
 
-// The clock time `seconds` from now, as the window writes it.
+// The clock time `seconds` from now, as the window writes it: with the date in front when
+// that is another day, as it is near midnight.
 std::string ClockIn(int seconds) {
-    const QDateTime then = QDateTime::currentDateTime().addSecs(seconds);
-    const QString separator = QString::fromStdString(LocaleTimeSeparator());
-    return then.toString("HH").toStdString() + separator.toStdString() +
-           then.toString("mm").toStdString() + separator.toStdString() +
-           then.toString("ss").toStdString();
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime then = now.addSecs(seconds);
+    const std::string separator = LocaleTimeSeparator();
+    const std::string time = then.toString("HH").toStdString() + separator +
+                             then.toString("mm").toStdString() + separator +
+                             then.toString("ss").toStdString();
+    return then.date() == now.date() ? time
+                                     : then.date().toString(Qt::ISODate).toStdString() + " " + time;
 }
 
 TEST_F(MainWindowStatus, TellsTheNextPassByTheClockAndPausesTheCountdown) {
