@@ -196,7 +196,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         InterruptedMoves interrupted =
             FinishInterruptedMoves(target.handle.get(), leftovers, sourceFolder);
         outcome.moved = std::move(interrupted.finished);
-        outcome.notMoved = std::move(interrupted.leftAlone);
+        outcome.notMoved = std::move(interrupted.stayed);
         for (std::string& name : RemoveAbandonedPartialFiles(target.handle.get(), leftovers)) {
             outcome.notMoved.push_back({std::move(name), std::string(ForeignLeftoverReason)});
         }

@@ -114,7 +114,9 @@ std::string AsideName(std::string_view prefix, const std::string& journal, std::
 
 struct Finished {
     bool moved = false;  // its source removed here
-    bool stuck = false;  // a file put aside by the killed mover could not get its name back
+    // A file put aside by the killed mover that could not get its name back: the name it
+    // waits under.
+    std::optional<std::string> waitingAs;
 };
 
 Finished Finish(int sourceDir, int targetDir, const JournalEntry& entry, const std::string& journal,
@@ -131,7 +133,12 @@ Finished Finish(int sourceDir, int targetDir, const JournalEntry& entry, const s
     const Aside removing = SettleAside(sourceDir, AsideName(RemovingPrefix, journal, index),
                                        entry.name, entry.source, true, copyPlaced);
     Finished finished;
-    finished.stuck = withdrawn == Aside::Stuck || removing == Aside::Stuck;
+    if (withdrawn == Aside::Stuck) {
+        finished.waitingAs = AsideName(WithdrawnPrefix, journal, index);
+    }
+    if (removing == Aside::Stuck) {
+        finished.waitingAs = AsideName(RemovingPrefix, journal, index);
+    }
     if (removing == Aside::Removed) {
         finished.moved = true;
         return finished;
@@ -150,7 +157,9 @@ Finished Finish(int sourceDir, int targetDir, const JournalEntry& entry, const s
         RemoveIfStill(sourceDir, entry.name, AsideName(RemovingPrefix, journal, index),
                       entry.source, true, error);
     finished.moved = removal == Removal::Removed || removal == Removal::Gone;
-    finished.stuck = finished.stuck || removal == Removal::PutAside;
+    if (removal == Removal::PutAside) {
+        finished.waitingAs = AsideName(RemovingPrefix, journal, index);
+    }
     return finished;
 }
 
@@ -193,7 +202,7 @@ InterruptedMoves FinishInterruptedMoves(int targetDir, const std::vector<std::st
                                         const SourceFolder& own) {
     InterruptedMoves moves;
     const auto leaveAlone = [&moves](const std::string& name) {
-        moves.leftAlone.push_back({name, std::string(ForeignLeftoverReason)});
+        moves.stayed.push_back({name, std::string(ForeignLeftoverReason)});
     };
     const std::vector<std::string> foreign = ForEachAbandonedFile(
         targetDir, leftovers, JournalPrefix,
@@ -209,11 +218,16 @@ InterruptedMoves FinishInterruptedMoves(int targetDir, const std::vector<std::st
             }
             bool stuck = false;
             for (std::size_t i = 0; journal && i < journal->entries.size(); ++i) {
+                const std::string& file = journal->entries[i].name;
                 const Finished finished = Finish(own.fd, targetDir, journal->entries[i], name, i);
                 if (finished.moved) {
-                    moves.finished.push_back(journal->entries[i].name);
+                    moves.finished.push_back(file);
                 }
-                stuck = stuck || finished.stuck;
+                if (finished.waitingAs) {
+                    moves.stayed.push_back(
+                        {file, FillReason(PutAsideReasonForm, *finished.waitingAs)});
+                    stuck = true;
+                }
             }
             // Kept while a file put aside waits for its name, so that a later run puts it
             // back.

@@ -61,7 +61,9 @@ class MoveJournal {
 // What the journals left in a target folder came to.
 struct InterruptedMoves {
     std::vector<std::string> finished;  // moves out of the mover's own source folder
-    std::vector<NotMoved> leftAlone;    // movers' files that are not this mover's to touch
+    // Files that stay where they are: movers' files that are not this mover's to touch, and
+    // files put aside that wait for their names.
+    std::vector<NotMoved> stayed;
 };
 
 // Finishes the moves of journals that killed movers left in `targetDir`: where the target

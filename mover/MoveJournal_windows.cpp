@@ -188,7 +188,7 @@ InterruptedMoves FinishInterruptedMoves(HANDLE targetFolder,
                                         const SourceFolder& own) {
     InterruptedMoves moves;
     const auto leaveAlone = [&moves](const std::string& name) {
-        moves.leftAlone.push_back({name, std::string(ForeignLeftoverReason)});
+        moves.stayed.push_back({name, std::string(ForeignLeftoverReason)});
     };
     const std::vector<std::string> foreign = ForEachAbandonedFile(
         targetFolder, leftovers, JournalPrefix, Access::ThisUser,

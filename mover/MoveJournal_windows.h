@@ -58,7 +58,7 @@ class MoveJournal {
 // What the journals left in a target folder came to.
 struct InterruptedMoves {
     std::vector<std::string> finished;  // moves out of the mover's own source folder
-    std::vector<NotMoved> leftAlone;    // movers' files that are not this mover's to touch
+    std::vector<NotMoved> stayed;       // movers' files that are not this mover's to touch
 };
 
 // Finishes the moves that killed movers' journals name in the folder open as

@@ -70,6 +70,11 @@ inline constexpr std::string_view CannotRemoveReasonForm =
     "source folder.";
 inline constexpr std::string_view KeptInBothReasonForm =
     "copied into the target folder, then: %1; the source folder keeps the file as well.";
+// A file a killed move put aside (RemoveIfStill) whose name another file has taken since:
+// `%1` is the name it waits under, hidden, so the user can find it.
+inline constexpr std::string_view PutAsideReasonForm =
+    "a move that was stopped left it in its folder under the name \"%1\"; it gets its own "
+    "name back at a later pass, once no other file has that name.";
 
 // Why a move did not begin at all.
 enum class FolderRole { Source, Target };

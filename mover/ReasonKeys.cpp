@@ -32,6 +32,7 @@ constexpr ReasonForm Forms[] = {
     {"SameFolder", SameFolderError},
     {"CannotRemove", CannotRemoveReasonForm},
     {"KeptInBoth", KeptInBothReasonForm},
+    {"PutAside", PutAsideReasonForm},
     {"SourceMissing", FolderMissingForms[0]},
     {"TargetMissing", FolderMissingForms[1]},
     {"SourceNotAFolder", NotAFolderForms[0]},

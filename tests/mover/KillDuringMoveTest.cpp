@@ -14,6 +14,7 @@
 
 #include "CrossFileSystemFixture.h"
 #include "InterpreterRun.h"
+#include "MoveReasons.h"
 
 namespace tavrel::testing {
 namespace {
@@ -185,7 +186,8 @@ TEST_F(KillDuringMove, TheNextRunFinishesWhatAKillLeftInBothFolders) {
 // A run killed while it removed a source leaves that file put aside. When its name is
 // taken again before the next run (its copy deleted in the target, a new file of that name
 // in the source), the next run moves the new file and keeps the old one, and the journal
-// that names it, until the name is free; the run after gives the old file its name back.
+// that names it, until the name is free, and it says under which name the old one waits;
+// the run after gives the old file its name back.
 // At no point is either file lost, also where the new file's copy in the target is given
 // the number the deleted copy had, as ext4 does: it is not the copy the journal names.
 TEST_F(KillDuringMove, AFilePutAsideWaitsForItsNameAndIsNeverLost) {
@@ -216,7 +218,10 @@ TEST_F(KillDuringMove, AFilePutAsideWaitsForItsNameAndIsNeverLost) {
 
     const InterpreterResult first = RunInterpreter(parameters);
 
-    EXPECT_EQ(first.exitCode, 0) << first.output;
+    const std::string_view waiting = PutAsideReasonForm.substr(0, PutAsideReasonForm.find("%1"));
+    EXPECT_NE(first.output.find(Name(putAside) + ": " + std::string(waiting) + ".tavrel-removing-"),
+              std::string::npos)
+        << "the old file is told, and where to find it: " << first.output;
     EXPECT_FALSE(fs::exists(source));
     EXPECT_EQ(ReadFile(copy), newer);
     EXPECT_TRUE(HasLeftovers(from)) << "the old file, still put aside";

@@ -30,6 +30,8 @@ TEST(ReasonKeys, EveryReasonReadsBackAsItsKey) {
         {SystemReason(EACCES), {"SystemError", denied}},
         {CannotRemoveReason(EROFS), {"CannotRemove", std::strerror(EROFS)}},
         {KeptInBothReason(EIO), {"KeptInBoth", std::strerror(EIO)}},
+        {FillReason(PutAsideReasonForm, ".tavrel-removing-7-0-3"),
+         {"PutAside", ".tavrel-removing-7-0-3"}},
         {FolderError(FolderRole::Source, "/in \"x\"", ENOENT), {"SourceMissing", ""}},
         {FolderError(FolderRole::Target, "/out", ENOENT), {"TargetMissing", ""}},
         {FolderError(FolderRole::Target, "/out", ENOTDIR), {"TargetNotAFolder", ""}},
