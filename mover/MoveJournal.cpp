@@ -85,11 +85,6 @@ bool ParseEntry(const std::string& field, JournalEntry& entry) {
     return true;
 }
 
-// The journal's copy, still the file it was when it got its name.
-bool IsTheCopy(const struct stat& found, const JournalEntry& entry) {
-    return entry.copyStamped ? SameStamp(found, entry.copy) : SameFile(found, entry.copy);
-}
-
 std::optional<Journal> Parse(const std::string& text) {
     const std::vector<std::string> fields = JournalFields(text);
     Journal journal;
@@ -123,7 +118,8 @@ Finished Finish(int sourceDir, int targetDir, const JournalEntry& entry, const s
                 std::size_t index) {
     const char* name = entry.name.c_str();
     struct stat now {};
-    const bool copyPlaced = StatusOf(targetDir, name, now) && IsTheCopy(now, entry);
+    const bool copyPlaced =
+        StatusOf(targetDir, name, now) && SameFileAs(now, entry.copy, entry.copyStamped);
     // Killed while the copy was taken back, for a source that stays: the copy goes, unless
     // nothing has the source's name any more and the copy is all that is left of it.
     const Aside withdrawn =

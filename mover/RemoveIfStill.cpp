@@ -10,14 +10,6 @@
 
 namespace tavrel {
 
-namespace {
-
-bool IsExpected(const struct stat& found, const struct stat& expected, bool stamp) {
-    return stamp ? SameStamp(found, expected) : SameFile(found, expected);
-}
-
-}  // namespace
-
 Removal RemoveIfStill(int folder, const std::string& name, const std::string& aside,
                       const struct stat& expected, bool stamp, int& error) {
     error = RenameNoReplace(folder, name.c_str(), folder, aside.c_str());
@@ -28,7 +20,7 @@ Removal RemoveIfStill(int folder, const std::string& name, const std::string& as
         return Removal::Failed;
     }
     struct stat found {};
-    if (StatusOf(folder, aside.c_str(), found) && IsExpected(found, expected, stamp)) {
+    if (StatusOf(folder, aside.c_str(), found) && SameFileAs(found, expected, stamp)) {
         if (unlinkat(folder, aside.c_str(), 0) == 0) {
             return Removal::Removed;
         }
@@ -46,7 +38,7 @@ Aside SettleAside(int folder, const std::string& aside, const std::string& name,
     if (!StatusOf(folder, aside.c_str(), found)) {
         return Aside::None;
     }
-    if (removable && IsExpected(found, expected, stamp) &&
+    if (removable && SameFileAs(found, expected, stamp) &&
         unlinkat(folder, aside.c_str(), 0) == 0) {
         return Aside::Removed;
     }

@@ -16,6 +16,11 @@ inline bool SameStamp(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
+// SameStamp when `stamp`, else SameFile.
+inline bool SameFileAs(const struct stat& found, const struct stat& expected, bool stamp) {
+    return stamp ? SameStamp(found, expected) : SameFile(found, expected);
+}
+
 // The status of the entry `name` in `folder`, a link taken as itself; false when there is
 // none.
 bool StatusOf(int folder, const char* name, struct stat& status);
