@@ -60,6 +60,11 @@ class PassRecorderTest : public ::testing::Test {
                              SW_SHOWNORMAL, static_cast<int>(i), static_cast<int>(tasks.size())});
         }
     }
+    // The fixture's recorder starts its history writer's thread as it is made. A fork
+    // while that thread is still starting copies the locks it holds (the sanitizers' own
+    // among them) into the child, held for good, and the child's first thread hangs on
+    // them: the thread is let reach its idle wait first.
+    void QuietBeforeFork() { recorder_.SettleHistory(); }
     std::vector<std::string> Recorded() {
         recorder_.SettleHistory();
         std::vector<std::string> lines;
@@ -197,6 +202,7 @@ TEST_F(PassRecorderTest, AMoverKilledBySignalIsAProblem) {
 // Movers end on the launcher's thread, which starts the next ones: a standard output that
 // nobody reads (a terminal stopped with Ctrl+S, a full pipe) must not hold it up.
 TEST_F(PassRecorderTest, AStandardOutputNobodyReadsHoldsUpNoMover) {
+    QuietBeforeFork();
     testing::ChildProcess passes([this] {
         int pipeFds[2];
         if (pipe2(pipeFds, O_NONBLOCK) != 0) {
@@ -222,6 +228,7 @@ TEST_F(PassRecorderTest, AStandardOutputNobodyReadsHoldsUpNoMover) {
 // Anyone who may read the history may lock it: recording waits for no such lock, and the
 // events wait for the next write, so none is lost.
 TEST_F(PassRecorderTest, AHistoryLockedByAnotherProgramHoldsUpNoMoverAndLosesNothing) {
+    QuietBeforeFork();
     testing::WriteFile(folder_ / HistoryFileName, "");
     const int held = open(HistoryFileName, O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(flock(held, LOCK_EX), 0);
