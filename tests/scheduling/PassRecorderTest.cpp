@@ -61,10 +61,16 @@ class PassRecorderTest : public ::testing::Test {
         }
     }
     // The fixture's recorder starts its history writer's thread as it is made. A fork
-    // while that thread is still starting copies the locks it holds (the sanitizers' own
-    // among them) into the child, held for good, and the child's first thread hangs on
-    // them: the thread is let reach its idle wait first.
+    // while that thread is still starting copies the locks it holds into the child, held
+    // for good, and the child's first thread hangs on them: the thread is let reach its
+    // idle wait first. The address sanitizer's runtime keeps locks of its own that a fork
+    // from a process with threads can still copy held, so there these tests cannot run.
     void QuietBeforeFork() { recorder_.SettleHistory(); }
+#if defined(__SANITIZE_ADDRESS__)
+    static constexpr bool ForkIsSafe = false;
+#else
+    static constexpr bool ForkIsSafe = true;
+#endif
     std::vector<std::string> Recorded() {
         recorder_.SettleHistory();
         std::vector<std::string> lines;
@@ -202,6 +208,9 @@ TEST_F(PassRecorderTest, AMoverKilledBySignalIsAProblem) {
 // Movers end on the launcher's thread, which starts the next ones: a standard output that
 // nobody reads (a terminal stopped with Ctrl+S, a full pipe) must not hold it up.
 TEST_F(PassRecorderTest, AStandardOutputNobodyReadsHoldsUpNoMover) {
+    if (!ForkIsSafe) {
+        GTEST_SKIP() << "a fork from a process with threads can hang in the sanitizer's runtime";
+    }
     QuietBeforeFork();
     testing::ChildProcess passes([this] {
         int pipeFds[2];
@@ -228,6 +237,9 @@ TEST_F(PassRecorderTest, AStandardOutputNobodyReadsHoldsUpNoMover) {
 // Anyone who may read the history may lock it: recording waits for no such lock, and the
 // events wait for the next write, so none is lost.
 TEST_F(PassRecorderTest, AHistoryLockedByAnotherProgramHoldsUpNoMoverAndLosesNothing) {
+    if (!ForkIsSafe) {
+        GTEST_SKIP() << "a fork from a process with threads can hang in the sanitizer's runtime";
+    }
     QuietBeforeFork();
     testing::WriteFile(folder_ / HistoryFileName, "");
     const int held = open(HistoryFileName, O_RDONLY | O_CLOEXEC);
