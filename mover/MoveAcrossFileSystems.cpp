@@ -40,12 +40,30 @@ struct Pending {
     bool placed = false;
 };
 
+// A file system that answers a change of owner with success without making it (some FUSE
+// and network file systems) must not leave set-ID bits on a copy of another owner: 0 once
+// none are left, else the errno value of why they stay.
+int DropLentRights(int target, const struct stat& source, struct stat& copy) {
+    constexpr mode_t SetId = S_ISUID | S_ISGID;
+    if ((copy.st_mode & SetId) == 0 ||
+        (copy.st_uid == source.st_uid && copy.st_gid == source.st_gid)) {
+        return 0;
+    }
+    if (fchmod(target, copy.st_mode & 07777 & ~SetId) != 0 || fstat(target, &copy) != 0) {
+        return errno;
+    }
+    return (copy.st_mode & SetId) == 0 ? 0 : EPERM;
+}
+
 // Owner, group, permissions, times and the user's extended attributes travel with the
 // file, as they do in a rename.
 // Only root may give a file to another owner, and some file systems (those of most
 // memory cards) hold no Unix permissions: the content is what counts, so a refusal there
-// does not stop the move. Writing out starts at once, so that the flush of the batch
-// finds most of the data already on its way.
+// does not stop the move. Set-user-ID and set-group-ID bits, though, lend whoever runs the
+// file its owner's rights: they go when the owner or group cannot be kept, as with `cp -p`
+// and `mv`, or another user's program dropped into a shared source folder would come out as
+// this user's. Writing out starts at once, so that the flush of the batch finds most of the
+// data already on its way.
 std::optional<std::string> Copy(const SourceFolder& source, int folderError, int targetDir,
                                 Pending& pending) {
     const std::string& name = pending.entry->name;
@@ -79,15 +97,16 @@ std::optional<std::string> Copy(const SourceFolder& source, int folderError, int
     }
     CopyUserAttributes(pending.hold.fd(), target);
     const struct stat& before = pending.hold.before();
-    fchown(target, before.st_uid, before.st_gid);
-    fchmod(target, before.st_mode & 07777);
+    const bool ownerKept = fchown(target, before.st_uid, before.st_gid) == 0;
+    fchmod(target, before.st_mode & (ownerKept ? 07777 : 01777));
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     futimens(target, times);
     sync_file_range(target, 0, 0, SYNC_FILE_RANGE_WRITE);
     if (fstat(target, &pending.copy) != 0) {
         return SystemReason(errno);
     }
-    return std::nullopt;
+    error = DropLentRights(target, before, pending.copy);
+    return error == 0 ? std::nullopt : std::optional(SystemReason(error));
 }
 
 // Why the source must stay after all, now that its copy is durable: another program
