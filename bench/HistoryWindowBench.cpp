@@ -39,7 +39,7 @@ std::vector<tavrel::HistoryEvent> OnePass(int pass) {
             event.reason = "another program has it open; it stays in the source folder.";
             event.key = {"InUse", ""};
         } else {
-            event.stamp = tavrel::FileStamp{1 << 30, 1765792446, 123456789};
+            event.stamp = tavrel::FileStamp{1 << 30, 1765792446, 123456789, std::nullopt};
         }
         events.push_back(std::move(event));
     }

@@ -8,9 +8,9 @@ namespace tavrel {
 namespace {
 
 // The mover's waits (ReasonKeys.cpp) and the program's own.
-constexpr std::array<std::string_view, 6> WaitKeys = {
-    "InUse",      "RecentlyChanged", "ChangeTimeAhead", "ChangedWhileCopied",
-    "BusyFolder", StillRunningKey,
+constexpr std::array<std::string_view, 8> WaitKeys = {
+    "InUse",      "RecentlyChanged", "ChangeTimeAhead",  "ChangedWhileCopied",
+    "BusyFolder", "FolderLockHeld",  "FolderLockHeldBy", StillRunningKey,
 };
 
 }  // namespace

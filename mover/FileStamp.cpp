@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <vector>
 
 namespace tavrel {
 
@@ -14,26 +15,63 @@ bool ReadNumber(std::string_view text, Number& number) {
     return !text.empty() && error == std::errc() && stop == end;
 }
 
+std::string TimeText(std::int64_t seconds, std::int32_t nanoseconds) {
+    char fraction[16];
+    std::snprintf(fraction, sizeof fraction, "%09d", static_cast<int>(nanoseconds));
+    return std::to_string(seconds) + "." + fraction;
+}
+
+// "seconds.nanoseconds", nine digits after the point.
+bool ReadTime(std::string_view text, std::int64_t& seconds, std::int32_t& nanoseconds) {
+    const std::size_t point = text.find('.');
+    return point != std::string_view::npos && text.size() - point - 1 == 9 &&
+           ReadNumber(text.substr(0, point), seconds) &&
+           ReadNumber(text.substr(point + 1), nanoseconds) && nanoseconds >= 0;
+}
+
+std::vector<std::string_view> Fields(std::string_view text) {
+    std::vector<std::string_view> fields;
+    for (std::size_t colon = text.find(':'); colon != std::string_view::npos;
+         colon = text.find(':')) {
+        fields.push_back(text.substr(0, colon));
+        text.remove_prefix(colon + 1);
+    }
+    fields.push_back(text);
+    return fields;
+}
+
 }  // namespace
 
+bool StillAsStamped(const FileStamp& then, const FileStamp& now) {
+    return then.size == now.size && then.seconds == now.seconds &&
+           then.nanoseconds == now.nanoseconds && (!then.identity || then.identity == now.identity);
+}
+
 std::string FileStampText(const FileStamp& stamp) {
-    char nanoseconds[16];
-    std::snprintf(nanoseconds, sizeof nanoseconds, "%09d", static_cast<int>(stamp.nanoseconds));
-    return std::to_string(stamp.size) + ":" + std::to_string(stamp.seconds) + "." + nanoseconds;
+    std::string text =
+        std::to_string(stamp.size) + ":" + TimeText(stamp.seconds, stamp.nanoseconds);
+    if (const std::optional<StampIdentity>& identity = stamp.identity) {
+        text += ":" + std::to_string(identity->device) + ":" + std::to_string(identity->inode) +
+                ":" + TimeText(identity->changeSeconds, identity->changeNanoseconds);
+    }
+    return text;
 }
 
 std::optional<FileStamp> ParseFileStamp(std::string_view text) {
-    const std::size_t colon = text.find(':');
-    const std::size_t point = text.find('.', colon);
-    if (colon == std::string_view::npos || point == std::string_view::npos ||
-        text.size() - point - 1 != 9) {
+    const std::vector<std::string_view> fields = Fields(text);
+    constexpr std::size_t Plain = 2, WithIdentity = 5;
+    FileStamp stamp;
+    if ((fields.size() != Plain && fields.size() != WithIdentity) ||
+        !ReadNumber(fields[0], stamp.size) || stamp.size < 0 ||
+        !ReadTime(fields[1], stamp.seconds, stamp.nanoseconds)) {
         return std::nullopt;
     }
-    FileStamp stamp;
-    if (!ReadNumber(text.substr(0, colon), stamp.size) || stamp.size < 0 ||
-        !ReadNumber(text.substr(colon + 1, point - colon - 1), stamp.seconds) ||
-        !ReadNumber(text.substr(point + 1), stamp.nanoseconds) || stamp.nanoseconds < 0) {
-        return std::nullopt;
+    if (fields.size() == WithIdentity) {
+        StampIdentity& identity = stamp.identity.emplace();
+        if (!ReadNumber(fields[2], identity.device) || !ReadNumber(fields[3], identity.inode) ||
+            !ReadTime(fields[4], identity.changeSeconds, identity.changeNanoseconds)) {
+            return std::nullopt;
+        }
     }
     return stamp;
 }

@@ -2,9 +2,14 @@
 
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
+
+#include "LockHolder.h"
+#include "MoveReasons.h"
 
 namespace tavrel {
 
@@ -12,9 +17,12 @@ namespace {
 
 void EndWait(int) {}
 
+// The name movers run under, as the system shows a process's name.
+constexpr std::string_view MoverName = "tavrel-cmd";
+
 }  // namespace
 
-bool WaitForTurn(int folder) {
+std::string WaitForTurn(int folder) {
     // The alarm ends the wait: without SA_RESTART the lock call returns EINTR.
     struct sigaction endWait {};
     endWait.sa_handler = EndWait;
@@ -26,7 +34,22 @@ bool WaitForTurn(int folder) {
     const int error = errno;
     alarm(0);
     sigaction(SIGALRM, &previous, nullptr);
-    return locked || error != EINTR;
+    if (locked || error != EINTR) {
+        return {};
+    }
+    struct stat status {};
+    const std::optional<LockHolder> holder =
+        fstat(folder, &status) == 0 ? FlockHolderOf(status) : std::nullopt;
+    if (!holder) {
+        return std::string(FolderLockHeldWaiting);
+    }
+    if (holder->name == MoverName) {
+        return std::string(BusyFolderWaiting);
+    }
+    return FillReason(FolderLockHeldByForm,
+                      holder->name.empty()
+                          ? "process " + std::to_string(holder->pid)
+                          : holder->name + ", process " + std::to_string(holder->pid));
 }
 
 }  // namespace tavrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace tavrel {
 
 // Movers working on one source folder take turns for their whole run, so that two tasks
@@ -14,8 +16,10 @@ namespace tavrel {
 // the folder) never pile up.
 inline constexpr unsigned TurnWaitSeconds = 5;
 
-// Waits until the folder's turn is this mover's, for at most TurnWaitSeconds; false when
-// another still has it then.
-bool WaitForTurn(int folder);
+// Waits until the folder's turn is this mover's, for at most TurnWaitSeconds. Empty text
+// when it is; else why the move waits for a later pass: another mover is at work, or
+// another program holds the folder's lock (anyone who may read a folder may lock it),
+// named where the system tells which.
+std::string WaitForTurn(int folder);
 
 }  // namespace tavrel

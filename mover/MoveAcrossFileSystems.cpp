@@ -8,12 +8,14 @@
 
 #include "CopyContents.h"
 #include "MoveBackCheck.h"
+#include "MoveJournal.h"
 #include "MoveReasons.h"
 #include "NoReplaceRename.h"
 #include "PartialFile.h"
 #include "RemovalRights.h"
 #include "RemoveIfStill.h"
 #include "SourceHold.h"
+#include "SystemErrorText.h"
 
 namespace tavrel {
 
@@ -28,11 +30,10 @@ constexpr std::size_t BatchFiles = 64;
 constexpr off_t BatchBytes = off_t{256} << 20;
 
 struct Pending {
-    Pending(const MatchingEntry* entry, std::optional<std::string>* result)
-        : entry(entry), result(result) {}
+    Pending(const MatchingEntry* entry, CopiedMove* result) : entry(entry), result(result) {}
 
     const MatchingEntry* entry;
-    std::optional<std::string>* result;
+    CopiedMove* result;
     SourceHold hold;
     PartialFile partial;
     struct stat copy {};
@@ -64,8 +65,8 @@ int DropLentRights(int target, const struct stat& source, struct stat& copy) {
 // and `mv`, or another user's program dropped into a shared source folder would come out as
 // this user's. Writing out starts at once, so that the flush of the batch finds most of the
 // data already on its way.
-std::optional<std::string> Copy(const SourceFolder& source, int folderError, int targetDir,
-                                Pending& pending) {
+std::optional<std::string> Copy(const MoveFolder& source, int folderError, int targetDir,
+                                MoveJournal& journal, Pending& pending) {
     const std::string& name = pending.entry->name;
     pending.hold = SourceHold::Take(source.fd, name);
     if (pending.hold.state() == SourceHold::State::Refused) {
@@ -86,7 +87,9 @@ std::optional<std::string> Copy(const SourceFolder& source, int folderError, int
         return SystemReason(EACCES);
     }
     int error = 0;
-    pending.partial = PartialFile::Create(targetDir, error);
+    pending.partial = PartialFile::Create(
+        targetDir,
+        [&journal](const std::string& partial) { return journal.RecordPartial(partial); }, error);
     if (!pending.partial) {
         return SystemReason(error);
     }
@@ -123,6 +126,8 @@ std::optional<std::string> Check(const Pending& pending) {
     return std::nullopt;
 }
 
+// The copy gets its name, and the look it has there (its change time included, which the
+// rename sets) is read through the descriptor still open, whatever happens to the name next.
 std::optional<std::string> Place(int targetDir, Pending& pending) {
     const int error = RenameNoReplace(targetDir, pending.partial.name().c_str(), targetDir,
                                       pending.entry->name.c_str());
@@ -133,6 +138,10 @@ std::optional<std::string> Place(int targetDir, Pending& pending) {
         return SystemReason(error);
     }
     pending.partial.Release();
+    struct stat placed {};
+    if (fstat(pending.partial.fd(), &placed) == 0) {
+        pending.result->stamp = StampOf(placed);
+    }
     return std::nullopt;
 }
 
@@ -144,11 +153,14 @@ std::optional<std::string> RemoveSource(int sourceDir, int targetDir, const Pend
     std::optional<std::string> problem = Check(pending);
     int error = 0;
     if (!problem) {
-        switch (RemoveIfStill(sourceDir, name, journal.RemovingName(pending.index),
+        switch (RemoveIfStill(sourceDir, name, journal.Removing(pending.index),
                               pending.hold.before(), false, error)) {
             case Removal::Removed:
             case Removal::Gone:  // moved or deleted by another program: the copy is the file
                 return std::nullopt;
+            case Removal::Stuck:  // the next run removes it, once the copy still has its name
+                journal.Keep();
+                [[fallthrough]];
             case Removal::Failed:
                 return KeptInBothReason(error);
             case Removal::PutAside:
@@ -158,70 +170,105 @@ std::optional<std::string> RemoveSource(int sourceDir, int targetDir, const Pend
                 problem = std::string(ChangedWhileCopiedReason);
         }
     }
-    if (RemoveIfStill(targetDir, name, journal.WithdrawnName(pending.index), pending.copy, false,
-                      error) != Removal::Removed) {
-        return std::string(StaleCopyKeptReason);
+    switch (RemoveIfStill(targetDir, name, journal.Withdrawn(pending.index), pending.copy, false,
+                          error)) {
+        case Removal::Removed:
+            return problem;
+        case Removal::PutAside:
+        case Removal::Stuck:
+            journal.Keep();
+            [[fallthrough]];
+        default:
+            return std::string(StaleCopyKeptReason);
     }
-    return problem;
 }
+
+// A batch of copies made durable together, under one journal.
+struct Batch {
+    MoveJournal journal;
+    std::vector<Pending> pending;
+    off_t bytes = 0;
+};
 
 // Every copy is flushed before the first gets its name, so that a run killed here leaves
 // as few files as possible in both folders.
-void FinishBatch(const SourceFolder& source, std::vector<Pending>& batch, int targetDir) {
-    const int syncError = batch.empty() || syncfs(targetDir) == 0 ? 0 : errno;
+void FinishBatch(const MoveFolder& source, Batch& batch, int targetDir) {
+    const int syncError = batch.pending.empty() || syncfs(targetDir) == 0 ? 0 : errno;
     std::vector<JournalEntry> journalled;
-    for (Pending& pending : batch) {
-        *pending.result = syncError != 0 ? std::optional(SystemReason(syncError)) : Check(pending);
-        if (!*pending.result) {
+    for (Pending& pending : batch.pending) {
+        pending.result->problem =
+            syncError != 0 ? std::optional(SystemReason(syncError)) : Check(pending);
+        if (!pending.result->problem) {
             pending.index = journalled.size();
             journalled.push_back({pending.entry->name, pending.hold.before(), pending.copy});
         }
     }
-    int journalError = 0;
-    MoveJournal journal = MoveJournal::Write(targetDir, source, journalled, journalError);
+    const int journalError = journalled.empty() ? 0 : batch.journal.RecordEntries(journalled);
     bool anyPlaced = false;
-    for (Pending& pending : batch) {
-        if (!*pending.result) {
-            *pending.result =
+    for (Pending& pending : batch.pending) {
+        if (!pending.result->problem) {
+            pending.result->problem =
                 journalError != 0 ? SystemReason(journalError) : Place(targetDir, pending);
-            pending.placed = !*pending.result;
+            pending.placed = !pending.result->problem;
             anyPlaced = anyPlaced || pending.placed;
         }
     }
     const int flushError = !anyPlaced || fsync(targetDir) == 0 ? 0 : errno;
-    for (Pending& pending : batch) {
+    for (Pending& pending : batch.pending) {
         if (pending.placed) {
-            *pending.result = flushError != 0
-                                  ? KeptInBothReason(flushError)
-                                  : RemoveSource(source.fd, targetDir, pending, journal);
+            pending.result->problem =
+                flushError != 0 ? KeptInBothReason(flushError)
+                                : RemoveSource(source.fd, targetDir, pending, batch.journal);
+        }
+        if (pending.result->problem) {
+            pending.result->stamp.reset();
         }
     }
-    batch.clear();
+    // The partial copies left go before the journal that names them.
+    batch.pending.clear();
+    batch.journal = MoveJournal();
+    batch.bytes = 0;
 }
 
 }  // namespace
 
-std::vector<std::optional<std::string>> MoveAcrossFileSystems(
-    const SourceFolder& source, const std::vector<MatchingEntry>& entries, int targetDir) {
-    std::vector<std::optional<std::string>> results(entries.size());
-    std::vector<Pending> batch;
-    batch.reserve(BatchFiles);
-    off_t batchBytes = 0;
+std::vector<CopiedMove> MoveAcrossFileSystems(const MoveFolder& source,
+                                              const std::vector<MatchingEntry>& entries,
+                                              const MoveFolder& target, const StateFolder& state) {
+    std::vector<CopiedMove> results(entries.size());
+    if (!state.fd && !entries.empty()) {
+        const std::string problem =
+            FillReason(StateFolderReasonForm, SystemErrorText(state.error), state.path);
+        for (CopiedMove& result : results) {
+            result.problem = problem;
+        }
+        return results;
+    }
+    Batch batch;
+    batch.pending.reserve(BatchFiles);
     const int folderError = entries.empty() ? 0 : FolderRemovalError(source);
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        Pending& pending = batch.emplace_back(&entries[i], &results[i]);
-        results[i] = Copy(source, folderError, targetDir, pending);
-        if (results[i]) {
-            batch.pop_back();  // drops its partial file at once: the disk may be full
+        if (!batch.journal) {
+            int error = 0;
+            batch.journal = MoveJournal::Begin(state.fd.get(), source, target, error);
+            if (!batch.journal) {
+                results[i].problem =
+                    FillReason(StateFolderReasonForm, SystemErrorText(error), state.path);
+                continue;
+            }
+        }
+        Pending& pending = batch.pending.emplace_back(&entries[i], &results[i]);
+        results[i].problem = Copy(source, folderError, target.fd, batch.journal, pending);
+        if (results[i].problem) {
+            batch.pending.pop_back();  // drops its partial file at once: the disk may be full
             continue;
         }
-        batchBytes += pending.hold.before().st_size;
-        if (batch.size() == BatchFiles || batchBytes >= BatchBytes) {
-            FinishBatch(source, batch, targetDir);
-            batchBytes = 0;
+        batch.bytes += pending.hold.before().st_size;
+        if (batch.pending.size() == BatchFiles || batch.bytes >= BatchBytes) {
+            FinishBatch(source, batch, target.fd);
         }
     }
-    FinishBatch(source, batch, targetDir);
+    FinishBatch(source, batch, target.fd);
     return results;
 }
 

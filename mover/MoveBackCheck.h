@@ -10,7 +10,8 @@
 namespace tavrel {
 
 // A file moved back is moved only while it is what the move left in its target folder:
-// its size and modification time, read under the hold that keeps it still while it
+// its size and modification time and, where the move recorded them, the same file with the
+// same change time (StillAsStamped), read under the hold that keeps it still while it
 // moves. Nothing when it may move (or when the entry expects nothing), else why it stays.
 std::optional<std::string> ChangedSinceMoved(const SourceHold& hold, const MatchingEntry& entry);
 

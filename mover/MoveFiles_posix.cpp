@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 #include <map>
 #include <optional>
 
 #include "FileIdentity.h"
 #include "FolderTurn.h"
+#include "LegacyLeftovers.h"
 #include "MatchingEntries.h"
 #include "MissingDisk.h"
 #include "MoveAcrossFileSystems.h"
@@ -17,10 +20,10 @@
 #include "MoveReasons.h"
 #include "MovedStamps.h"
 #include "NoReplaceRename.h"
-#include "PartialFile.h"
 #include "RemovalRights.h"
 #include "SettingsFolder.h"
 #include "SourceHold.h"
+#include "StateFolder.h"
 #include "UniqueFd.h"
 #include "WildcardMatch.h"
 
@@ -52,12 +55,12 @@ bool IsSettingsFolder(const struct stat& folder) {
     return stat(".", &current) == 0 && SameFile(current, folder);
 }
 
-// Nothing when renamed, with `stamp` the file's look (a rename keeps its size and
-// modification time, read through the held descriptor); else why not, or nothing and
+// Nothing when renamed, with `stamp` the file's look in the target folder (read through
+// the held descriptor, with the change time the rename set); else why not, or nothing and
 // `across` set when the entry must be copied to the other file system.
 std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int targetDir,
                                   std::optional<FileStamp>& stamp, bool& across) {
-    const SourceHold hold = SourceHold::Take(sourceDir, entry.name, true);
+    const SourceHold hold = SourceHold::Take(sourceDir, entry.name, entry.expected.has_value());
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
     }
@@ -66,8 +69,9 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int
     }
     const char* name = entry.name.c_str();
     const int error = RenameNoReplace(sourceDir, name, targetDir, name);
-    if (error == 0) {
-        stamp = StampOf(hold.before());
+    struct stat renamed {};
+    if (error == 0 && fstat(hold.fd(), &renamed) == 0) {
+        stamp = StampOf(renamed);
     }
     if (error == EEXIST) {
         return std::string(TargetExistsReason);
@@ -85,7 +89,7 @@ struct Foresight {
 
 // Why a move of the entry would leave it where it is now, asked in the order the move
 // asks: nothing when it would move.
-std::optional<std::string> Foresee(const SourceFolder& source, const MatchingEntry& entry,
+std::optional<std::string> Foresee(const MoveFolder& source, const MatchingEntry& entry,
                                    int targetDir, bool across, const Foresight& foresight) {
     const SourceHold hold =
         SourceHold::Take(source.fd, entry.name, across || entry.expected.has_value());
@@ -131,22 +135,25 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         outcome.error = FillReason(DiskNotMountedForm, *disk, command.targetFolder);
         return outcome;
     }
-    const SourceFolder sourceFolder{source.fd.get(), command.sourceFolder, source.status};
+    const MoveFolder sourceFolder{source.fd.get(), command.sourceFolder, source.status};
+    const MoveFolder targetFolder{target.fd.get(), command.targetFolder, target.status};
     // A preview takes its turn as a move does, so that it never takes a lease that could
     // make a move at work find a file in use, and previews of overlapping tasks never
     // find each other's files open.
-    if (!WaitForTurn(source.fd.get())) {
-        outcome.waiting = std::string(BusyFolderWaiting);
+    outcome.waiting = WaitForTurn(source.fd.get());
+    if (!outcome.waiting.empty()) {
         return outcome;
     }
+    const StateFolder state = preview ? StateFolder() : OpenStateFolder();
     if (!preview) {
-        const std::vector<std::string> leftovers = MoversFileNames(target.fd.get());
-        InterruptedMoves interrupted =
-            FinishInterruptedMoves(target.fd.get(), leftovers, sourceFolder);
-        outcome.moved = std::move(interrupted.finished);
-        outcome.notMoved = std::move(interrupted.stayed);
-        for (std::string& name : RemoveAbandonedPartialFiles(target.fd.get(), leftovers)) {
-            outcome.notMoved.push_back({std::move(name), std::string(ForeignLeftoverReason)});
+        LegacyLeftovers legacy = SettleLegacyLeftovers(sourceFolder, targetFolder);
+        outcome.moved = std::move(legacy.finished);
+        outcome.notMoved = std::move(legacy.stayed);
+        if (state.fd) {
+            InterruptedMoves interrupted =
+                FinishInterruptedMoves(state.fd.get(), sourceFolder, targetFolder);
+            std::ranges::move(interrupted.finished, std::back_inserter(outcome.moved));
+            std::ranges::move(interrupted.stayed, std::back_inserter(outcome.notMoved));
         }
     }
 
@@ -169,7 +176,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     const bool inSettingsFolder = IsSettingsFolder(source.status);
     bool anyMatch = !outcome.moved.empty() || !outcome.notMoved.empty();
     std::vector<MatchingEntry> across;
-    std::map<std::string, FileStamp> renamed;  // the stamps of files renamed, as they went
+    std::map<std::string, FileStamp> stamps;  // of the files moved, read as they went
     const auto record = [&outcome](const std::string& name, std::optional<std::string> problem) {
         if (problem) {
             outcome.notMoved.push_back({name, std::move(*problem)});
@@ -210,17 +217,20 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
                 record(entry.name, std::move(problem));
             }
             if (stamp) {
-                renamed.emplace(entry.name, *stamp);
+                stamps.emplace(entry.name, *stamp);
             }
         }
     }
-    std::vector<std::optional<std::string>> copied =
-        MoveAcrossFileSystems(sourceFolder, across, target.fd.get());
+    std::vector<CopiedMove> copied =
+        MoveAcrossFileSystems(sourceFolder, across, targetFolder, state);
     for (std::size_t i = 0; i < across.size(); ++i) {
-        record(across[i].name, std::move(copied[i]));
+        record(across[i].name, std::move(copied[i].problem));
+        if (copied[i].stamp) {
+            stamps.emplace(across[i].name, *copied[i].stamp);
+        }
     }
     if (!preview) {
-        outcome.stamps = StampsOfMoved(target.fd.get(), outcome.moved, std::move(renamed));
+        outcome.stamps = StampsOfMoved(target.fd.get(), outcome.moved, std::move(stamps));
     }
     if (!anyMatch) {
         outcome.error = std::string(NoMatchError);

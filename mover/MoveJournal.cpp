@@ -1,237 +1,287 @@
 #include "MoveJournal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
 #include <optional>
+#include <string_view>
 
 #include "FileIdentity.h"
+#include "InterruptedMove.h"
 #include "JournalFields.h"
+#include "JournalStamps.h"
 #include "MoveReasons.h"
 #include "ReadWhole.h"
-#include "RemoveIfStill.h"
-#include "SourceHold.h"
-#include "UniqueFd.h"
+#include "UnguessableName.h"
 #include "WriteAll.h"
 
 namespace tavrel {
 
 namespace {
 
-// Fields end in a NUL, the one byte no file name or path holds.
-constexpr std::string_view Format = "tavrel-journal-1";
-// More than a journal of a full batch holds: the longest path and the longest names.
-constexpr off_t MaxJournalBytes = off_t{64} << 10;
+// Fields end in a NUL, the one byte no file name or path holds. After the header (format,
+// source path and identity, target path and identity) come records, each a tag and its
+// fields.
+constexpr std::string_view Format = "tavrel-journal-2";
+constexpr std::string_view PartialTag = "partial";      // name
+constexpr std::string_view EntryTag = "entry";          // name, stamps, removing, withdrawn
+constexpr std::string_view RemovingTag = "removing";    // entry index, name
+constexpr std::string_view WithdrawnTag = "withdrawn";  // entry index, name
+constexpr std::size_t HeaderFields = 5;
 
-struct Journal {
-    struct stat source {};
-    std::vector<JournalEntry> entries;
-};
+constexpr std::string_view RemovingPrefix = ".tavrel-removing-";
+constexpr std::string_view WithdrawnPrefix = ".tavrel-withdrawn-";
+constexpr std::string_view PartialPrefix = ".tavrel-partial-";
+// Far more than a batch writes: its partial copies, its entries and their aside names.
+constexpr off_t MaxJournalBytes = off_t{1} << 20;
+constexpr int MaxNameAttempts = 8;
 
-void AddField(std::string& text, const std::string& field) {
+void AddField(std::string& text, std::string_view field) {
     text += field;
     text += '\0';
 }
 
-std::string Identity(const struct stat& status) {
-    return std::to_string(status.st_dev) + " " + std::to_string(status.st_ino);
+// The journals of one task are found by their names, without opening those of others.
+std::string JournalStem(const MoveFolder& source, const MoveFolder& target) {
+    const auto number = [](auto value) { return std::to_string(value); };
+    return "journal-" + number(source.status.st_dev) + "-" + number(source.status.st_ino) + "-" +
+           number(target.status.st_dev) + "-" + number(target.status.st_ino) + "-";
 }
 
-std::string Stamp(const struct stat& status) {
-    return Identity(status) + " " + std::to_string(status.st_size) + " " +
-           std::to_string(status.st_mtim.tv_sec) + " " + std::to_string(status.st_mtim.tv_nsec);
-}
-
-bool ParseIdentity(const std::string& field, struct stat& status) {
-    uintmax_t device = 0, inode = 0;
-    if (std::sscanf(field.c_str(), "%ju %ju", &device, &inode) != 2) {
-        return false;
-    }
-    status.st_dev = static_cast<dev_t>(device);
-    status.st_ino = static_cast<ino_t>(inode);
-    return true;
-}
-
-// Identity, size and modification time, the fields Stamp writes.
-struct StampFields {
-    uintmax_t device = 0, inode = 0;
-    intmax_t size = 0, seconds = 0, nanoseconds = 0;
-
-    void Into(struct stat& status) const {
-        status.st_dev = static_cast<dev_t>(device);
-        status.st_ino = static_cast<ino_t>(inode);
-        status.st_size = static_cast<off_t>(size);
-        status.st_mtim = {static_cast<time_t>(seconds), static_cast<long>(nanoseconds)};
-    }
+struct Journal {
+    std::vector<std::string> partials;
+    std::vector<JournalEntry> entries;
+    std::vector<std::string> removing;  // entry by entry, the last name recorded
+    std::vector<std::string> withdrawn;
 };
 
-bool ParseEntry(const std::string& field, JournalEntry& entry) {
-    StampFields source, copy;
-    const int read =
-        std::sscanf(field.c_str(), "%ju %ju %jd %jd %jd %ju %ju %jd %jd %jd", &source.device,
-                    &source.inode, &source.size, &source.seconds, &source.nanoseconds, &copy.device,
-                    &copy.inode, &copy.size, &copy.seconds, &copy.nanoseconds);
-    constexpr int CopyIdentityOnly = 7, CopyStamped = 10;
-    if (read != CopyIdentityOnly && read != CopyStamped) {
-        return false;
-    }
-    source.Into(entry.source);
-    copy.Into(entry.copy);
-    entry.copyStamped = read == CopyStamped;
-    return true;
+bool ReadIndex(const std::string& text, std::size_t count, std::size_t& index) {
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, index);
+    return error == std::errc() && stop == end && !text.empty() && index < count;
 }
 
-std::optional<Journal> Parse(const std::string& text) {
+// A name of the mover's own: a hidden name with the prefix, not a path.
+bool IsOwnName(const std::string& name, std::string_view prefix) {
+    return name.starts_with(prefix) && name.find('/') == std::string::npos;
+}
+
+// The journal's records; nothing when it is not about these folders. A record cut short by
+// a kill is left out.
+std::optional<Journal> Parse(const std::string& text, const MoveFolder& source,
+                             const MoveFolder& target) {
     const std::vector<std::string> fields = JournalFields(text);
     Journal journal;
-    if (fields.size() < 3 || fields[0] != Format || !ParseIdentity(fields[2], journal.source)) {
+    if (fields.size() < HeaderFields) {
+        return journal;  // killed while it began: nothing was done yet
+    }
+    struct stat sourceIdentity {
+    }, targetIdentity{};
+    if (fields[0] != Format || !ParseIdentity(fields[2], sourceIdentity) ||
+        !ParseIdentity(fields[4], targetIdentity) || !SameFile(sourceIdentity, source.status) ||
+        !SameFile(targetIdentity, target.status)) {
         return std::nullopt;
     }
-    for (std::size_t i = 3; i + 1 < fields.size(); i += 2) {
-        JournalEntry entry;
-        entry.name = fields[i];
-        if (!ParseEntry(fields[i + 1], entry)) {
-            return std::nullopt;
+    for (std::size_t i = HeaderFields; i < fields.size();) {
+        const std::string& tag = fields[i];
+        const std::size_t left = fields.size() - i - 1;
+        std::size_t index = 0;
+        if (tag == PartialTag && left >= 1 && IsOwnName(fields[i + 1], PartialPrefix)) {
+            journal.partials.push_back(fields[i + 1]);
+            i += 2;
+        } else if (tag == EntryTag && left >= 4 && IsOwnName(fields[i + 3], RemovingPrefix) &&
+                   IsOwnName(fields[i + 4], WithdrawnPrefix)) {
+            JournalEntry entry;
+            entry.name = fields[i + 1];
+            if (!ParseEntryStamps(fields[i + 2], entry)) {
+                return std::nullopt;
+            }
+            journal.entries.push_back(std::move(entry));
+            journal.removing.push_back(fields[i + 3]);
+            journal.withdrawn.push_back(fields[i + 4]);
+            i += 5;
+        } else if ((tag == RemovingTag || tag == WithdrawnTag) && left >= 2 &&
+                   ReadIndex(fields[i + 1], journal.entries.size(), index) &&
+                   IsOwnName(fields[i + 2],
+                             tag == RemovingTag ? RemovingPrefix : WithdrawnPrefix)) {
+            (tag == RemovingTag ? journal.removing : journal.withdrawn)[index] = fields[i + 2];
+            i += 3;
+        } else {
+            break;
         }
-        journal.entries.push_back(std::move(entry));
     }
     return journal;
-}
-
-// The name a file of entry `index` of the journal `journal` is put aside under.
-std::string AsideName(std::string_view prefix, const std::string& journal, std::size_t index) {
-    return std::string(prefix) + journal.substr(JournalPrefix.size()) + "-" + std::to_string(index);
-}
-
-struct Finished {
-    bool moved = false;  // its source removed here
-    // A file put aside by the killed mover that could not get its name back: the name it
-    // waits under.
-    std::optional<std::string> waitingAs;
-};
-
-Finished Finish(int sourceDir, int targetDir, const JournalEntry& entry, const std::string& journal,
-                std::size_t index) {
-    const char* name = entry.name.c_str();
-    struct stat now {};
-    const bool copyPlaced =
-        StatusOf(targetDir, name, now) && SameFileAs(now, entry.copy, entry.copyStamped);
-    // Killed while the copy was taken back, for a source that stays: the copy goes, unless
-    // nothing has the source's name any more and the copy is all that is left of it.
-    const Aside withdrawn =
-        SettleAside(targetDir, AsideName(WithdrawnPrefix, journal, index), entry.name, entry.copy,
-                    entry.copyStamped, StatusOf(sourceDir, name, now));
-    // Killed while the source was removed: finished, once the copy still has its name.
-    const Aside removing = SettleAside(sourceDir, AsideName(RemovingPrefix, journal, index),
-                                       entry.name, entry.source, true, copyPlaced);
-    Finished finished;
-    if (withdrawn == Aside::Stuck) {
-        finished.waitingAs = AsideName(WithdrawnPrefix, journal, index);
-    }
-    if (removing == Aside::Stuck) {
-        finished.waitingAs = AsideName(RemovingPrefix, journal, index);
-    }
-    if (removing == Aside::Removed) {
-        finished.moved = true;
-        return finished;
-    }
-    if (!copyPlaced || !StatusOf(sourceDir, name, now) || !SameStamp(now, entry.source)) {
-        return finished;  // the copy never got its name or is gone, or the source moved on
-                          // or changed since it was copied: what is there stays
-    }
-    int error = 0;
-    if (SourceHold::Take(sourceDir, entry.name, false).InUse()) {
-        RemoveIfStill(targetDir, entry.name, AsideName(WithdrawnPrefix, journal, index), entry.copy,
-                      entry.copyStamped, error);
-        return finished;
-    }
-    const Removal removal =
-        RemoveIfStill(sourceDir, entry.name, AsideName(RemovingPrefix, journal, index),
-                      entry.source, true, error);
-    finished.moved = removal == Removal::Removed || removal == Removal::Gone;
-    if (removal == Removal::PutAside) {
-        finished.waitingAs = AsideName(RemovingPrefix, journal, index);
-    }
-    return finished;
 }
 
 }  // namespace
 
-MoveJournal MoveJournal::Write(int targetDir, const SourceFolder& source,
-                               const std::vector<JournalEntry>& entries, int& error) {
+MoveJournal& MoveJournal::operator=(MoveJournal&& other) noexcept {
+    if (this != &other) {
+        Remove();
+        stateDir_ = other.stateDir_;
+        fd_ = std::move(other.fd_);
+        name_ = std::move(other.name_);
+        asides_ = std::move(other.asides_);
+        keep_ = other.keep_;
+    }
+    return *this;
+}
+
+MoveJournal MoveJournal::Begin(int stateDir, const MoveFolder& source, const MoveFolder& target,
+                               int& error) {
     MoveJournal journal;
-    error = 0;
-    if (entries.empty()) {
-        return journal;
+    error = EEXIST;
+    for (int attempt = 0; attempt < MaxNameAttempts && error == EEXIST; ++attempt) {
+        std::string name = UnguessableName(JournalStem(source, target));
+        journal.fd_ =
+            UniqueFd(openat(stateDir, name.c_str(),
+                            O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        error = journal.fd_ ? 0 : errno;
+        if (!error) {
+            journal.stateDir_ = stateDir;
+            journal.name_ = std::move(name);
+        }
     }
-    std::string text;
-    AddField(text, std::string(Format));
-    AddField(text, source.path);
-    AddField(text, Identity(source.status));
-    for (const JournalEntry& entry : entries) {
-        AddField(text, entry.name);
-        AddField(text, Stamp(entry.source) + " " + Stamp(entry.copy));
+    if (error != 0) {
+        return MoveJournal();
     }
-    journal.file_ = PartialFile::Create(targetDir, error, JournalPrefix);
-    // Not flushed: the journal answers a killed process, whose written data the system
-    // keeps, not a crash of the system, after which the files are still all there.
-    if (journal.file_ && (error = WriteAll(journal.file_.fd(), text)) != 0) {
-        journal.file_ = PartialFile();
+    // Nobody else may write in the state folder: only a mover of this user's could hold
+    // the lock of a file just made, and none would wait for it.
+    flock(journal.fd_.get(), LOCK_EX | LOCK_NB);
+    std::string header;
+    AddField(header, Format);
+    AddField(header, source.path);
+    AddField(header, IdentityText(source.status));
+    AddField(header, target.path);
+    AddField(header, IdentityText(target.status));
+    if ((error = journal.Append(header)) != 0) {
+        return MoveJournal();
     }
-    journal.name_ = journal.file_.name();
     return journal;
 }
 
-std::string MoveJournal::RemovingName(std::size_t index) const {
-    return AsideName(RemovingPrefix, name_, index);
+int MoveJournal::Append(const std::string& fields) {
+    // Not flushed: the journal answers a killed process, whose written data the system
+    // keeps, not a crash of the system, after which the files are still all there.
+    return WriteAll(fd_.get(), fields);
 }
 
-std::string MoveJournal::WithdrawnName(std::size_t index) const {
-    return AsideName(WithdrawnPrefix, name_, index);
+int MoveJournal::RecordPartial(const std::string& name) {
+    std::string record;
+    AddField(record, PartialTag);
+    AddField(record, name);
+    return Append(record);
 }
 
-InterruptedMoves FinishInterruptedMoves(int targetDir, const std::vector<std::string>& leftovers,
-                                        const SourceFolder& own) {
-    InterruptedMoves moves;
-    const auto leaveAlone = [&moves](const std::string& name) {
-        moves.stayed.push_back({name, std::string(ForeignLeftoverReason)});
+int MoveJournal::RecordEntries(const std::vector<JournalEntry>& entries) {
+    std::string records;
+    const std::size_t first = asides_.size();
+    for (const JournalEntry& entry : entries) {
+        Asides& asides = asides_.emplace_back();
+        asides.removing.name = UnguessableName(RemovingPrefix);
+        asides.withdrawn.name = UnguessableName(WithdrawnPrefix);
+        AddField(records, EntryTag);
+        AddField(records, entry.name);
+        AddField(records, EntryStampsText(entry));
+        AddField(records, asides.removing.name);
+        AddField(records, asides.withdrawn.name);
+    }
+    const int error = Append(records);
+    if (error != 0) {
+        asides_.resize(first);
+    }
+    return error;
+}
+
+AsideName& MoveJournal::Removing(std::size_t index) {
+    asides_[index].removing.next = [this, index] {
+        return Renew(RemovingTag, RemovingPrefix, index);
     };
-    const std::vector<std::string> foreign = ForEachAbandonedFile(
-        targetDir, leftovers, JournalPrefix,
-        [&](const std::string& name, int fd, const struct stat& status) {
-            if ((status.st_mode & 077) != 0 || status.st_size > MaxJournalBytes) {
-                leaveAlone(name);
-                return;
+    return asides_[index].removing;
+}
+
+AsideName& MoveJournal::Withdrawn(std::size_t index) {
+    asides_[index].withdrawn.next = [this, index] {
+        return Renew(WithdrawnTag, WithdrawnPrefix, index);
+    };
+    return asides_[index].withdrawn;
+}
+
+std::optional<std::string> MoveJournal::Renew(std::string_view tag, std::string_view prefix,
+                                              std::size_t index) {
+    std::string name = UnguessableName(prefix);
+    std::string record;
+    AddField(record, tag);
+    AddField(record, std::to_string(index));
+    AddField(record, name);
+    return Append(record) == 0 ? std::optional(std::move(name)) : std::nullopt;
+}
+
+void MoveJournal::Remove() {
+    if (fd_ && !keep_) {
+        unlinkat(stateDir_, name_.c_str(), 0);
+    }
+    fd_ = UniqueFd();
+}
+
+InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
+                                        const MoveFolder& target) {
+    InterruptedMoves moves;
+    const std::string stem = JournalStem(source, target);
+    std::vector<std::string> names;
+    const int listFd = openat(stateDir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (DIR* listing = listFd < 0 ? nullptr : fdopendir(listFd)) {
+        while (const dirent* entry = readdir(listing)) {
+            if (std::string_view(entry->d_name).starts_with(stem)) {
+                names.emplace_back(entry->d_name);
             }
-            const std::optional<Journal> journal =
-                Parse(ReadWhole(fd, static_cast<std::size_t>(MaxJournalBytes)));
-            if (journal && !SameFile(journal->source, own.status)) {
-                return;
+        }
+        closedir(listing);
+    } else if (listFd >= 0) {
+        close(listFd);
+    }
+    for (std::string& name : names) {
+        MoveJournal journal;
+        journal.fd_ = UniqueFd(openat(stateDir, name.c_str(),
+                                      O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat status {};
+        if (!journal.fd_ || flock(journal.fd_.get(), LOCK_EX | LOCK_NB) != 0 ||
+            fstat(journal.fd_.get(), &status) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_size > MaxJournalBytes) {
+            continue;  // a running mover's, or not one a mover writes
+        }
+        const std::optional<Journal> parsed =
+            Parse(ReadWhole(journal.fd_.get(), static_cast<std::size_t>(MaxJournalBytes)), source,
+                  target);
+        if (!parsed) {
+            continue;
+        }
+        journal.stateDir_ = stateDir;
+        journal.name_ = std::move(name);
+        for (const std::string& partial : parsed->partials) {
+            unlinkat(target.fd, partial.c_str(), 0);
+        }
+        for (std::size_t i = 0; i < parsed->entries.size(); ++i) {
+            journal.asides_.push_back({{parsed->removing[i], {}}, {parsed->withdrawn[i], {}}});
+        }
+        for (std::size_t i = 0; i < parsed->entries.size(); ++i) {
+            const JournalEntry& entry = parsed->entries[i];
+            const FinishedEntry finished =
+                FinishEntry(source.fd, target.fd, entry, journal.Removing(i), journal.Withdrawn(i));
+            if (finished.moved) {
+                moves.finished.push_back(entry.name);
             }
-            bool stuck = false;
-            for (std::size_t i = 0; journal && i < journal->entries.size(); ++i) {
-                const std::string& file = journal->entries[i].name;
-                const Finished finished = Finish(own.fd, targetDir, journal->entries[i], name, i);
-                if (finished.moved) {
-                    moves.finished.push_back(file);
-                }
-                if (finished.waitingAs) {
-                    moves.stayed.push_back(
-                        {file, FillReason(PutAsideReasonForm, *finished.waitingAs)});
-                    stuck = true;
-                }
+            if (finished.waitingAs) {
+                moves.stayed.push_back(
+                    {entry.name, FillReason(PutAsideReasonForm, *finished.waitingAs)});
+                journal.Keep();
             }
-            // Kept while a file put aside waits for its name, so that a later run puts it
-            // back.
-            if (!stuck) {
-                unlinkat(targetDir, name.c_str(), 0);
-            }
-        });
-    std::ranges::for_each(foreign, leaveAlone);
+        }
+    }
     return moves;
 }
 

@@ -1,80 +1,90 @@
 #pragma once
 
-#include <sys/stat.h>
-
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "JournalEntry.h"
+#include "MoveFolder.h"
 #include "MoveOutcome.h"
-#include "PartialFile.h"
+#include "RemoveIfStill.h"
+#include "UniqueFd.h"
 
 namespace tavrel {
 
-// The source folder of a move: its identity tells a journal about it from one about
-// another folder; its path, as the task names it, is there for a person reading a journal.
-struct SourceFolder {
-    int fd = -1;
-    std::string path;
-    struct stat status {};
-};
-
-// One copy about to get its real name in the target folder, and the source it was made of.
-struct JournalEntry {
-    std::string name;
-    struct stat source {};
-    struct stat copy {};
-    // The copy's size and time are recorded beside its identity: a file system reuses the
-    // number of a file removed, and the next file under the copy's name may get it. A
-    // journal of an earlier mover names the copy by its identity alone.
-    bool copyStamped = true;
+// What the journals killed movers left came to.
+struct InterruptedMoves {
+    std::vector<std::string> finished;  // moves out of the task's source folder
+    std::vector<NotMoved> stayed;       // files put aside that wait for their names
 };
 
 // Across file systems a move ends in two steps: the copies get their names, then the
-// sources are removed. A mover killed between the two leaves files in both folders. The
-// journal, written into the target folder before the first copy of a batch gets its name
-// and removed when the batch is done, lets the next mover of the same task finish the
-// move. Like a partial file it is locked while its writer lives. It also names the
-// files a kill may leave put aside (RemoveIfStill) while a source is removed or a copy
-// taken back, so that the next run settles them too.
+// sources are removed. A mover killed between the two leaves files in both folders, and
+// one killed while copying leaves partial copies. The journal of a batch of copies, kept in
+// the user's private state folder (StateFolder.h) and removed when the batch is done, lets
+// the next mover of the same task finish the move and clear what the killed one left. It
+// records, before each happens: the name of each partial copy, the copies about to get
+// their names with the sources they were made of, and the names the files are put aside
+// under while they are removed (RemoveIfStill). The names in the source and target folders
+// are unguessable, so the journal, which nobody else can write, is what tells them as the
+// mover's own. It is locked while its writer lives, so no other mover finishes it early.
 class MoveJournal {
   public:
-    // Records `entries` in `targetDir`; without a journal (`error` tells why) nothing of
-    // the batch may get its name, since a kill could then leave files in both folders.
-    static MoveJournal Write(int targetDir, const SourceFolder& source,
-                             const std::vector<JournalEntry>& entries, int& error);
+    // Begins the journal of a batch of copies from `source` into `target` in the state
+    // folder `stateDir`; without one (`error` tells why) nothing may be copied.
+    static MoveJournal Begin(int stateDir, const MoveFolder& source, const MoveFolder& target,
+                             int& error);
 
-    explicit operator bool() const { return static_cast<bool>(file_); }
+    MoveJournal() = default;
+    MoveJournal(MoveJournal&& other) noexcept = default;
+    MoveJournal& operator=(MoveJournal&& other) noexcept;
+    MoveJournal(const MoveJournal&) = delete;
+    MoveJournal& operator=(const MoveJournal&) = delete;
+    ~MoveJournal() { Remove(); }
+
+    explicit operator bool() const { return static_cast<bool>(fd_); }
+
+    // Each returns 0 or the errno value of why it could not be recorded.
+    // A partial copy of this name is about to be created in the target folder.
+    int RecordPartial(const std::string& name);
+    // These copies are about to get their names; entry `i` is referred to by its index.
+    int RecordEntries(const std::vector<JournalEntry>& entries);
 
     // The name entry `index`'s source is put aside under in the source folder while it is
-    // removed, and its copy in the target folder while it is taken back.
-    std::string RemovingName(std::size_t index) const;
-    std::string WithdrawnName(std::size_t index) const;
+    // removed, and its copy in the target folder while it is taken back; each draws a new
+    // one, recorded first, when the one it has is found taken.
+    AsideName& Removing(std::size_t index);
+    AsideName& Withdrawn(std::size_t index);
 
     // Leaves the journal to the next run, which settles what this one could not.
-    void Keep() { file_.Release(); }
+    void Keep() { keep_ = true; }
 
   private:
-    PartialFile file_;  // removed with the journal
+    struct Asides {
+        AsideName removing;
+        AsideName withdrawn;
+    };
+
+    friend InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
+                                                   const MoveFolder& target);
+
+    int Append(const std::string& fields);
+    std::optional<std::string> Renew(std::string_view tag, std::string_view prefix,
+                                     std::size_t index);
+    void Remove();
+
+    int stateDir_ = -1;
+    UniqueFd fd_;
     std::string name_;
+    std::vector<Asides> asides_;
+    bool keep_ = false;
 };
 
-// What the journals left in a target folder came to.
-struct InterruptedMoves {
-    std::vector<std::string> finished;  // moves out of the mover's own source folder
-    // Files that stay where they are: movers' files that are not this mover's to touch, and
-    // files put aside that wait for their names.
-    std::vector<NotMoved> stayed;
-};
-
-// Finishes the moves of journals that killed movers left in `targetDir`: where the target
-// still holds exactly the copy and the source is unchanged since, the source is removed;
-// where another program has the source open meanwhile, the copy is taken back instead.
-// Only a journal about `own`, the task's source folder whose turn the mover holds, is
-// finished; one about another folder is left to that folder's own mover.
-// A journal tells which files to remove, so only the mover's own is trusted: one of this
-// user, closed to others and no larger than a mover writes. Anything else is left alone.
-// `leftovers` are the movers' files in the target folder (MoversFileNames).
-InterruptedMoves FinishInterruptedMoves(int targetDir, const std::vector<std::string>& leftovers,
-                                        const SourceFolder& own);
+// Finishes the moves that journals of killed movers of the task from `source` to `target`
+// left in the state folder `stateDir`, and removes their partial copies. Journals of
+// running movers are passed over.
+InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
+                                        const MoveFolder& target);
 
 }  // namespace tavrel

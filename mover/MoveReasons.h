@@ -54,12 +54,21 @@ inline constexpr std::string_view ForeignLeftoverReason =
 inline constexpr std::string_view BusyFolderWaiting =
     "another move has been at work in the source folder for over 5 seconds (another task, "
     "or a run of this one that is not done); these files move at a later pass.";
+// Anyone who may read a folder may lock it: the lock movers take turns by is held by
+// another program, named where the system tells which.
+inline constexpr std::string_view FolderLockHeldWaiting =
+    "another program has held the lock of the source folder for over 5 seconds; these files "
+    "move at a later pass.";
+inline constexpr std::string_view FolderLockHeldByForm =
+    "another program (%1) has held the lock of the source folder for over 5 seconds; these "
+    "files move at a later pass.";
 
 // Moving a file back from the History window: it changed in the folder it was moved to
-// (its size or modification time is no longer what the move left), so it stays there.
+// (its size or modification time is no longer what the move left), or another file took
+// its name there, so it stays there.
 inline constexpr std::string_view ChangedSinceMovedReason =
-    "it changed after it was moved here (its size or modification time differs); it stays "
-    "where it is.";
+    "it changed after it was moved here, or another file took its name (its size, time or "
+    "identity differs); it stays where it is.";
 
 // The reasons with a varying part: `%1` stands for the part a reader needs (the system's
 // error text, a disk), `%p` for a folder's path. ReasonKeys.cpp reads them back from these
@@ -70,6 +79,16 @@ inline constexpr std::string_view CannotRemoveReasonForm =
     "source folder.";
 inline constexpr std::string_view KeptInBothReasonForm =
     "copied into the target folder, then: %1; the source folder keeps the file as well.";
+// Past the first few such leftovers in one run, one line stands for the rest (`%1`, their
+// number), so that thousands of names put there by another user cannot flood the history.
+inline constexpr std::string_view ForeignLeftoversForm =
+    "named like a file of Tavrel's movers, but not left there by this user's mover; it is "
+    "left alone, as are %1 more like it.";
+// Across disks a move is journalled in the user's private state folder (StateFolder.h):
+// `%p` is that folder, `%1` why it cannot be used.
+inline constexpr std::string_view StateFolderReasonForm =
+    "Tavrel's private folder for moves under way (%p) cannot be used (%1), so it is not "
+    "copied; it stays in the source folder.";
 // A file a killed move put aside (RemoveIfStill) whose name another file has taken since:
 // `%1` is the name it waits under, hidden, so the user can find it.
 inline constexpr std::string_view PutAsideReasonForm =

@@ -7,11 +7,11 @@
 
 namespace tavrel {
 
-int FolderRemovalError(const SourceFolder& source) {
+int FolderRemovalError(const MoveFolder& source) {
     return faccessat(source.fd, ".", W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-int RemovalError(const SourceFolder& source, int folderError, const struct stat& file) {
+int RemovalError(const MoveFolder& source, int folderError, const struct stat& file) {
     if (folderError != 0) {
         return folderError;
     }

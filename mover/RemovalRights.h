@@ -2,7 +2,7 @@
 
 #include <sys/stat.h>
 
-#include "MoveJournal.h"
+#include "MoveFolder.h"
 
 namespace tavrel {
 
@@ -12,11 +12,11 @@ namespace tavrel {
 
 // Whether the folder lets this user remove files at all (a read-only disk or folder does
 // not): 0, or the errno value that says why not. Asked once per run.
-int FolderRemovalError(const SourceFolder& source);
+int FolderRemovalError(const MoveFolder& source);
 
 // Whether `file` may be removed from the folder, given what FolderRemovalError said: in a
 // folder with the sticky bit (as /tmp) only the file's owner, the folder's owner and root
 // may remove a file.
-int RemovalError(const SourceFolder& source, int folderError, const struct stat& file);
+int RemovalError(const MoveFolder& source, int folderError, const struct stat& file);
 
 }  // namespace tavrel

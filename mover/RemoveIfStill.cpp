@@ -4,32 +4,49 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "FileIdentity.h"
 #include "NoReplaceRename.h"
 
 namespace tavrel {
 
-Removal RemoveIfStill(int folder, const std::string& name, const std::string& aside,
+namespace {
+
+// A file can hold only so many names: a taken name is another user's guess, or a leftover.
+constexpr int MaxAsideAttempts = 8;
+
+}  // namespace
+
+Removal RemoveIfStill(int folder, const std::string& name, AsideName& aside,
                       const struct stat& expected, bool stamp, int& error) {
-    error = RenameNoReplace(folder, name.c_str(), folder, aside.c_str());
+    error = RenameNoReplace(folder, name.c_str(), folder, aside.name.c_str());
+    for (int attempt = 1; error == EEXIST && aside.next && attempt < MaxAsideAttempts; ++attempt) {
+        std::optional<std::string> next = aside.next();
+        if (!next) {
+            break;
+        }
+        aside.name = std::move(*next);
+        error = RenameNoReplace(folder, name.c_str(), folder, aside.name.c_str());
+    }
     if (error == ENOENT) {
         return Removal::Gone;
     }
     if (error != 0) {
         return Removal::Failed;
     }
+    const char* asideName = aside.name.c_str();
     struct stat found {};
-    if (StatusOf(folder, aside.c_str(), found) && SameFileAs(found, expected, stamp)) {
-        if (unlinkat(folder, aside.c_str(), 0) == 0) {
+    if (StatusOf(folder, asideName, found) && SameFileAs(found, expected, stamp)) {
+        if (unlinkat(folder, asideName, 0) == 0) {
             return Removal::Removed;
         }
         error = errno;
-        RenameNoReplace(folder, aside.c_str(), folder, name.c_str());
-        return Removal::Failed;
+        return RenameNoReplace(folder, asideName, folder, name.c_str()) == 0 ? Removal::Failed
+                                                                             : Removal::Stuck;
     }
-    return RenameNoReplace(folder, aside.c_str(), folder, name.c_str()) == 0 ? Removal::Other
-                                                                             : Removal::PutAside;
+    return RenameNoReplace(folder, asideName, folder, name.c_str()) == 0 ? Removal::Other
+                                                                         : Removal::PutAside;
 }
 
 Aside SettleAside(int folder, const std::string& aside, const std::string& name,

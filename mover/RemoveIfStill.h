@@ -2,9 +2,18 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace tavrel {
+
+// The name a file is put aside under while it is removed, and where there is one, a way to
+// draw another, recorded before it is used, when that name is found taken.
+struct AsideName {
+    std::string name;
+    std::function<std::optional<std::string>()> next;
+};
 
 // What became of a name whose file was to be removed.
 enum class Removal {
@@ -13,7 +22,9 @@ enum class Removal {
     Gone,      // nothing had the name any more
     PutAside,  // it led to another file, and something took the name meanwhile: that other
                // file is under the aside name now
-    Failed,    // the system refused; nothing changed
+    Failed,    // the system refused, or the aside name was taken; nothing changed
+    Stuck,     // it led to the file expected, which the system refused to remove and whose
+               // name something took meanwhile: it stays under the aside name
 };
 
 // Removes the entry `name` of `folder` only while it is the file `expected` (the same file
@@ -22,9 +33,10 @@ enum class Removal {
 // document saved by an editor: so the entry is first renamed to `aside`, a name of the
 // mover's own, which takes whatever file has the name at that instant, and only that
 // file is looked at and removed or put back. A mover killed in between leaves the file
-// under `aside`, where the next run finds it through the journal that named it.
+// under `aside`, where the next run finds it through the journal that named it. An aside
+// name found taken is replaced by the next one `aside` draws, which `aside` then holds.
 // `error` receives the errno value of a refusal.
-Removal RemoveIfStill(int folder, const std::string& name, const std::string& aside,
+Removal RemoveIfStill(int folder, const std::string& name, AsideName& aside,
                       const struct stat& expected, bool stamp, int& error);
 
 // What a killed mover's RemoveIfStill left under `aside`.

@@ -33,10 +33,12 @@ TEST(HistoryLine, EveryEventReadsBackAsItWasWritten) {
     HistoryEvent keyed = Event("a:b.mp4", Outcome::Stayed, "No space left on device; it stays.");
     keyed.key = {"SystemError", "No space left on device: \\ \t"};
     HistoryEvent stamped = Event("clip.mp4", Outcome::Moved, "");
-    stamped.stamp = FileStamp{1048576, 1765792446, 123};
+    stamped.stamp = FileStamp{1048576, 1765792446, 123, std::nullopt};
+    HistoryEvent identified = stamped;
+    identified.stamp->identity = StampIdentity{2049, 1310720, 1765792447, 999999999};
     for (const HistoryEvent& event :
          {events[0], events[1], events[2], events[3], events[4], events[5], events[6], events[7],
-          events[8], events[9], keyed, stamped}) {
+          events[8], events[9], keyed, stamped, identified}) {
         const std::string line = FormatHistoryLine(event);
         SCOPED_TRACE(line);
         ASSERT_EQ(line.find('\n'), line.size() - 1);

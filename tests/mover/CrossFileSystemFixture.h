@@ -38,10 +38,24 @@ class CrossFileSystemFixture : public ::testing::Test {
         }
     }
 
-    // Partial copies or journals of the mover, which a finished run never leaves.
+    // Partial copies or files put aside by the mover, which a finished run never leaves.
     static bool HasLeftovers(const std::filesystem::path& folder) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             if (entry.path().filename().string().starts_with(".tavrel-")) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Journals in this user's private state folder, which only a run that was killed, or
+    // that left a file waiting under a name of its own, leaves behind.
+    static bool HasJournals() {
+        const char* home = std::getenv("XDG_STATE_HOME");
+        const std::filesystem::path folder = std::filesystem::path(home ? home : "") / "tavrel";
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+            if (entry.path().filename().string().starts_with("journal-")) {
                 return true;
             }
         }

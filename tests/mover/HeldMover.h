@@ -1,5 +1,6 @@
 #pragma once
 
+#include <pwd.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,7 +70,10 @@ inline std::vector<std::string> Injected(const std::vector<std::string>& command
         arguments.push_back("-e");
         arguments.push_back("inject=" + call);
     }
-    arguments.insert(arguments.end(), command.begin(), command.end());
+    const passwd* account = user.empty() ? nullptr : getpwnam(user.c_str());
+    const std::vector<std::string> run =
+        account != nullptr ? WithStateOf(account->pw_uid, command) : command;
+    arguments.insert(arguments.end(), run.begin(), run.end());
     return arguments;
 }
 

@@ -4,9 +4,12 @@
 #include <grp.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,32 @@ inline InterpreterResult RunInterpreter(const std::string& parameters,
     return CollectOutput(pid, pipeFds[0]);
 }
 
+// Movers keep their journals in their user's private state folder. A test program gives
+// its own movers one in a temporary folder (StateFolders.cpp); the movers it runs as
+// another user get one of that user's beside it, named by the user's number. Returns the
+// `XDG_STATE_HOME` for `id`, made where missing; empty when the test program has none.
+inline std::string StateHomeOf(uid_t id) {
+    const char* own = std::getenv("XDG_STATE_HOME");
+    if (own == nullptr) {
+        return {};
+    }
+    const std::filesystem::path home =
+        std::filesystem::path(own).parent_path() / std::to_string(id);
+    if (mkdir(home.c_str(), 0700) == 0 && chown(home.c_str(), id, id) != 0) {
+        return {};
+    }
+    return home.string();
+}
+
+// `command` run with the state folder of the user `id` (StateHomeOf).
+inline std::vector<std::string> WithStateOf(uid_t id, std::vector<std::string> command) {
+    const std::string home = StateHomeOf(id);
+    if (!home.empty()) {
+        command.insert(command.begin(), {"/usr/bin/env", "XDG_STATE_HOME=" + home});
+    }
+    return command;
+}
+
 // Runs `command` (the mover, or a program that starts it) as the user and group `id`, as
 // only root may: a second user's mover, for what one user must never do to another.
 inline InterpreterResult RunAs(uid_t id, std::vector<std::string> command) {
@@ -95,6 +124,7 @@ inline InterpreterResult RunAs(uid_t id, std::vector<std::string> command) {
     if (pipe(pipeFds) != 0) {
         return {};
     }
+    command = WithStateOf(id, std::move(command));
     std::vector<char*> argv;
     for (std::string& argument : command) {
         argv.push_back(argument.data());

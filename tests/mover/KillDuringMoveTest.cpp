@@ -103,6 +103,7 @@ class KillDuringMove : public CrossFileSystemFixture {
             ASSERT_EQ(ReadFile(to / Name(i)), contents[i]);
         }
         EXPECT_FALSE(HasLeftovers(to));
+        EXPECT_FALSE(HasJournals());
     }
 
     fs::path from;
@@ -180,6 +181,7 @@ TEST_F(KillDuringMove, TheNextRunFinishesWhatAKillLeftInBothFolders) {
         ExpectEveryFileInTargetOnly();
         EXPECT_FALSE(HasLeftovers(from));
         EXPECT_FALSE(HasLeftovers(to));
+        EXPECT_FALSE(HasJournals());
     }
 }
 
@@ -225,7 +227,7 @@ TEST_F(KillDuringMove, AFilePutAsideWaitsForItsNameAndIsNeverLost) {
     EXPECT_FALSE(fs::exists(source));
     EXPECT_EQ(ReadFile(copy), newer);
     EXPECT_TRUE(HasLeftovers(from)) << "the old file, still put aside";
-    EXPECT_TRUE(HasLeftovers(to)) << "the journal that names it";
+    EXPECT_TRUE(HasJournals()) << "the journal that names it";
 
     const InterpreterResult second = RunInterpreter(parameters);
 
@@ -233,6 +235,7 @@ TEST_F(KillDuringMove, AFilePutAsideWaitsForItsNameAndIsNeverLost) {
     EXPECT_EQ(ReadFile(copy), newer);
     EXPECT_FALSE(HasLeftovers(from));
     EXPECT_FALSE(HasLeftovers(to));
+    EXPECT_FALSE(HasJournals());
 }
 
 }  // namespace

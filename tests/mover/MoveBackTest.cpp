@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 
 #include "FolderPairs.h"
@@ -54,10 +55,15 @@ TEST_F(MoveBack, AnUnchangedFileGoesBackAndAChangedOneStays) {
         ASSERT_EQ(stamps.size(), 3u);
         struct stat moved {};
         ASSERT_EQ(stat((pair.to / "same.txt").c_str(), &moved), 0);
-        EXPECT_EQ(same, std::to_string(moved.st_size) + ":" + std::to_string(moved.st_mtim.tv_sec) +
-                            "." +
-                            std::string(9 - std::to_string(moved.st_mtim.tv_nsec).size(), '0') +
-                            std::to_string(moved.st_mtim.tv_nsec));
+        const std::optional<FileStamp> sameStamp = ParseFileStamp(same);
+        ASSERT_TRUE(sameStamp && sameStamp->identity) << same;
+        EXPECT_EQ(sameStamp->size, moved.st_size);
+        EXPECT_EQ(sameStamp->seconds, moved.st_mtim.tv_sec);
+        EXPECT_EQ(sameStamp->nanoseconds, moved.st_mtim.tv_nsec);
+        EXPECT_EQ(sameStamp->identity->device, moved.st_dev);
+        EXPECT_EQ(sameStamp->identity->inode, moved.st_ino);
+        EXPECT_EQ(sameStamp->identity->changeSeconds, moved.st_ctim.tv_sec);
+        EXPECT_EQ(sameStamp->identity->changeNanoseconds, moved.st_ctim.tv_nsec);
         WriteFile(pair.to / "edited.txt", "second");
         const struct timespec later[2] = {{0, UTIME_OMIT}, {2000000000, 0}};
         utimensat(AT_FDCWD, (pair.to / "retimed.txt").c_str(), later, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,10 +107,12 @@ TEST_F(OverlappingTasks, EveryFileEndsInExactlyOnePlace) {
 }
 
 // Holds a source folder's turn in a process of its own, as a mover at work there does, or
-// any program of any user who may read the folder, until killed.
+// any program of any user who may read the folder, until killed; the system shows the
+// process under the name `program`, when one is given.
 class TurnHolder {
   public:
-    explicit TurnHolder(const fs::path& folder, uid_t user = geteuid()) {
+    explicit TurnHolder(const fs::path& folder, uid_t user = geteuid(),
+                        const char* program = nullptr) {
         int ready[2];
         if (pipe(ready) != 0) {
             return;
@@ -119,6 +122,9 @@ class TurnHolder {
             const bool asUser = user == geteuid() ||
                                 (setgroups(0, nullptr) == 0 && setresgid(user, user, user) == 0 &&
                                  setresuid(user, user, user) == 0);
+            if (program != nullptr) {
+                prctl(PR_SET_NAME, program);
+            }
             const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
             const char held = asUser && fd >= 0 && flock(fd, LOCK_EX) == 0 ? 'y' : 'n';
             write(ready[1], &held, 1);
@@ -167,30 +173,44 @@ TEST_F(OverlappingTasks, AKilledMoverNeverKeepsTheOtherWaiting) {
 // Behind a long move, or a lock that somebody else holds on the folder for ever, a mover
 // waits a few seconds and leaves its files to a later pass, so that movers started pass
 // after pass never pile up; a preview waits for its turn too, and so never takes a lease
-// that could make the move at work find a file in use.
+// that could make the move at work find a file in use. The wait says which it is: another
+// user's program holding the lock is not a move at work.
 TEST_F(OverlappingTasks, ABusyFolderIsAWaitForALaterPass) {
+    // Another user's, where the test may act as one: anybody who may read a folder may
+    // lock it.
+    const uid_t other = geteuid() == 0 ? 65534 : geteuid();
+    const struct {
+        const char* holder;
+        ReasonKey wait;
+    } cases[] = {
+        {"tavrel-cmd", {"BusyFolder", ""}},
+        {"locker", {"FolderLockHeldBy", "locker, process "}},
+    };
     const Pair& pair = pairs.front();
     const fs::path file = pair.from / "clip.mp4";
     WriteFile(file, "clip");
     const UniqueFd leased(open(file.c_str(), O_RDONLY | O_CLOEXEC));
     const auto leaseBreakSignal = signal(SIGIO, SIG_IGN);
     ASSERT_EQ(fcntl(leased.get(), F_SETLEASE, F_WRLCK), 0);
-    // Another user's, where the test may act as one: anybody who may read a folder may
-    // lock it.
-    TurnHolder holder(pair.from, geteuid() == 0 ? 65534 : geteuid());
-    ASSERT_TRUE(holder.held());
-    const std::string parameters = MoveParameters(pair.from, "*.mp4", pair.to);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.holder);
+        TurnHolder holder(pair.from, other, c.holder);
+        ASSERT_TRUE(holder.held());
+        const std::string parameters = MoveParameters(pair.from, "*.mp4", pair.to);
 
-    Mover preview(parameters, "--preview");
-    Mover move(parameters, "--report");
-    const std::string previewed = preview.Finish();
-    const std::string moved = move.Finish();
+        Mover preview(parameters, "--preview");
+        Mover move(parameters, "--report");
+        const MoveOutcome previewed = ReadMoveReport(preview.Finish());
+        const MoveOutcome moved = ReadMoveReport(move.Finish());
 
-    EXPECT_EQ(fcntl(leased.get(), F_GETLEASE), F_WRLCK) << "the preview opened the file";
+        EXPECT_EQ(fcntl(leased.get(), F_GETLEASE), F_WRLCK) << "the preview opened the file";
+        for (const MoveOutcome* outcome : {&moved, &previewed}) {
+            EXPECT_EQ(outcome->waitingKey.key, c.wait.key) << outcome->waiting;
+            EXPECT_EQ(outcome->waitingKey.detail.substr(0, c.wait.detail.size()), c.wait.detail);
+        }
+    }
     fcntl(leased.get(), F_SETLEASE, F_UNLCK);
     signal(SIGIO, leaseBreakSignal);
-    EXPECT_NE(ReadMoveReport(moved).waiting.find("another move"), std::string::npos);
-    EXPECT_NE(ReadMoveReport(previewed).waiting.find("another move"), std::string::npos);
     EXPECT_EQ(ReadFile(file), "clip");
 }
 

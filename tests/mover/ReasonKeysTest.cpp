@@ -57,7 +57,7 @@ TEST(ReasonKeys, TravelInTheReport) {
     MoveOutcome outcome;
     outcome.waiting = std::string(BusyFolderWaiting);
     outcome.moved = {"a.mp4"};
-    outcome.stamps["a.mp4"] = {4, 1765792446, 5};
+    outcome.stamps["a.mp4"] = {4, 1765792446, 5, StampIdentity{2049, 131, 1765792447, 6}};
     outcome.notMoved = {{"b.mp4", SystemReason(ENOSPC)}, {"c.mp4", "elsewhere"}};
 
     const std::string report = WriteMoveReport(outcome);

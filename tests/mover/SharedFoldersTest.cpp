@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CrossFileSystemFixture.h"
 #include "InterpreterRun.h"
+#include "MoveOutcome.h"
 
 namespace tavrel::testing {
 namespace {
@@ -97,6 +99,46 @@ TEST_F(SharedFolders, AMovedFileGainsNoRightsItsOwnerDidNotGive) {
         EXPECT_EQ(moved.st_mode & 07777, c.movedMode);
         EXPECT_FALSE(fs::exists(drop / "clip.mp4"));
         fs::remove(target / "clip.mp4");
+    }
+}
+
+// Moving back takes only the very file the move left: another user who puts a file of the
+// same size and modification time under its name once it has gone (an owner may set both)
+// does not get it into the private folder it came from, on one disk or across two.
+TEST_F(SharedFolders, MovingBackNeverBringsInAnotherUsersFile) {
+    const fs::path sameDisk = memory / "private";
+    const fs::path otherDisk = disk / "private";
+    for (const fs::path& home : {sameDisk, otherDisk}) {
+        SCOPED_TRACE(home.string());
+        Prepare(Root, Root);
+        fs::create_directory(home);
+        chmod(home.c_str(), 0700);
+        WriteFile(home / "photo.jpg", "PHOTO");
+        const MoveOutcome moved =
+            ReadMoveReport(RunAs(Root, {interpreter, "--report",
+                                        MoveParameters(home.string(), "*.jpg", drop.string())})
+                               .output);
+        ASSERT_EQ(moved.moved, std::vector<std::string>{"photo.jpg"});
+        struct stat left {};
+        ASSERT_EQ(stat((drop / "photo.jpg").c_str(), &left), 0);
+        fs::remove(drop / "photo.jpg");
+        WriteFile(drop / "photo.jpg", "FAKED");
+        ASSERT_EQ(chown((drop / "photo.jpg").c_str(), Nobody, Nobody), 0);
+        const struct timespec times[2] = {left.st_atim, left.st_mtim};
+        ASSERT_EQ(utimensat(AT_FDCWD, (drop / "photo.jpg").c_str(), times, 0), 0);
+
+        const MoveOutcome back =
+            ReadMoveReport(RunAs(Root, {interpreter, "--report", "--if-unchanged",
+                                        FileStampText(moved.stamps.at("photo.jpg")),
+                                        MoveParameters(drop.string(), "photo.jpg", home.string())})
+                               .output);
+
+        EXPECT_TRUE(back.moved.empty());
+        ASSERT_EQ(back.notMoved.size(), 1u);
+        EXPECT_EQ(back.notMoved[0].key.key, "ChangedSinceMoved");
+        EXPECT_FALSE(fs::exists(home / "photo.jpg"));
+        EXPECT_EQ(ReadFile(drop / "photo.jpg"), "FAKED");
+        fs::remove(drop / "photo.jpg");
     }
 }
 

@@ -16,7 +16,7 @@ HistoryEvent Moved(const std::string& file, bool stamped = true) {
     HistoryEvent event{"2026-12-15 09:54:06", 2, "*.jpg", "/camera", "/archive", file,
                        Outcome::Moved,        ""};
     if (stamped) {
-        event.stamp = FileStamp{3, 1765792446, 0};
+        event.stamp = FileStamp{3, 1765792446, 0, std::nullopt};
     }
     return event;
 }
@@ -34,7 +34,7 @@ TEST(MoveBack, GivesEachFileItsWayBackOneAfterTheOther) {
     bool done = false;
     MoveOutcome movedBack;
     movedBack.moved = {"a.jpg"};
-    movedBack.stamps["a.jpg"] = {3, 1765799999, 5};
+    movedBack.stamps["a.jpg"] = {3, 1765799999, 5, std::nullopt};
     MoveOutcome changed;
     changed.notMoved = {{"b.jpg", std::string(ChangedSinceMovedReason)}};
     const std::vector<std::optional<MoveOutcome>> answers = {movedBack, changed, MoveOutcome{},
@@ -56,7 +56,7 @@ TEST(MoveBack, GivesEachFileItsWayBackOneAfterTheOther) {
     EXPECT_TRUE(done);
     ASSERT_EQ(started.size(), 4u);
     EXPECT_EQ(started[0].parameters, "cmd.exe /c Move \"/archive/a.jpg\" \"/camera\"");
-    EXPECT_EQ(started[0].unchanged, (FileStamp{3, 1765792446, 0}));
+    EXPECT_EQ(started[0].unchanged, (FileStamp{3, 1765792446, 0, std::nullopt}));
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"a.jpg", "MovedBack"},
         {"b.jpg", "ChangedSinceMoved"},

@@ -324,7 +324,7 @@ TEST_F(PassRecorderTest, ARestartTellsNoProblemAgain) {
 // (the reason's key) is kept in the history; events of no pass are recorded as they are.
 TEST_F(PassRecorderTest, KeepsStampsKeysAndEventsOfNoPass) {
     MoveOutcome outcome = Outcome({"clip.mp4"}, {{"b.mp4", std::string(TargetExistsReason)}});
-    outcome.stamps["clip.mp4"] = {12, 1765792446, 7};
+    outcome.stamps["clip.mp4"] = {12, 1765792446, 7, std::nullopt};
     Pass({videos_});
     movers_.End(0, outcome);
     recorder_.SettleHistory();
