@@ -6,9 +6,11 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "InterpreterRun.h"
 #include "JournalText.h"
+#include "MoveOutcome.h"
 #include "TemporaryFolder.h"
 
 namespace tavrel::testing {
@@ -127,6 +129,30 @@ TEST_F(PlantedFiles, APartialFileNotTheMoversOwnStays) {
     EXPECT_NE(result.output.find(".tavrel-partial-4242-0: "), std::string::npos) << result.output;
     EXPECT_NE(result.output.find(".tavrel-partial-4242-1: "), std::string::npos) << result.output;
     EXPECT_TRUE(fs::exists(target / "clip.mp4"));
+}
+
+// Thousands of names put there to flood the history are named one by one only up to a
+// few, and summed up in one line.
+TEST_F(PlantedFiles, AFloodOfPlantedNamesIsSummedUp) {
+    constexpr int Planted = 30;
+    for (int i = 0; i < Planted; ++i) {
+        const fs::path planted = target / (".tavrel-partial-4242-" + std::to_string(i));
+        WriteFile(planted, "planted");
+        Own(planted, Nobody, 0600);
+    }
+    WriteFile(source / "clip.mp4", "clip");
+
+    const MoveOutcome outcome =
+        ReadMoveReport(RunAs(Root, {interpreter, "--report",
+                                    MoveParameters(source.string(), "*.mp4", target.string())})
+                           .output);
+
+    EXPECT_EQ(outcome.moved, std::vector<std::string>{"clip.mp4"});
+    ASSERT_EQ(outcome.notMoved.size(), 11u);
+    for (std::size_t i = 0; i < 10; ++i) {
+        EXPECT_EQ(outcome.notMoved[i].key.key, "ForeignLeftover");
+    }
+    EXPECT_EQ(outcome.notMoved[10].key, (ReasonKey{"ForeignLeftovers", "19"}));
 }
 
 // Read whole, a journal as large as a disk takes all the memory there is.

@@ -1,12 +1,22 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "CrossFileSystemFixture.h"
+#include "HeldMover.h"
 #include "InterpreterRun.h"
 #include "MoveOutcome.h"
 
@@ -139,6 +149,130 @@ TEST_F(SharedFolders, MovingBackNeverBringsInAnotherUsersFile) {
         EXPECT_FALSE(fs::exists(home / "photo.jpg"));
         EXPECT_EQ(ReadFile(drop / "photo.jpg"), "FAKED");
         fs::remove(drop / "photo.jpg");
+    }
+}
+
+// Locks, in a process of its own, every file whose name begins with `.tavrel-` that appears
+// in `folder`, as soon as it appears, and keeps them locked until killed: what another user
+// can do on a disk that keeps no permissions (a stick or card mounted for everyone), where
+// anybody may open any file. Root stands in for that user here, as only root may open the
+// mover's files on a disk that keeps permissions.
+class LockEveryNewFile {
+  public:
+    explicit LockEveryNewFile(const fs::path& folder) {
+        int ready[2];
+        if (pipe(ready) != 0) {
+            return;
+        }
+        pid_ = fork();
+        if (pid_ == 0) {
+            const int watch = inotify_init1(IN_CLOEXEC);
+            const bool watching =
+                watch >= 0 && inotify_add_watch(watch, folder.c_str(), IN_CREATE) >= 0;
+            write(ready[1], watching ? "y" : "n", 1);
+            alignas(inotify_event) char events[4096];
+            for (ssize_t length = 0; (length = read(watch, events, sizeof events)) > 0;) {
+                for (char* at = events; at < events + length;) {
+                    const auto* event = reinterpret_cast<const inotify_event*>(at);
+                    if (event->len > 0 && std::string_view(event->name).starts_with(".tavrel-")) {
+                        const int fd = open((folder / event->name).c_str(), O_RDONLY | O_NONBLOCK);
+                        flock(fd, LOCK_EX | LOCK_NB);  // kept open: the lock stays
+                    }
+                    at += sizeof(inotify_event) + event->len;
+                }
+            }
+            _exit(0);
+        }
+        char watching = 'n';
+        ready_ = read(ready[0], &watching, 1) == 1 && watching == 'y';
+        close(ready[0]);
+        close(ready[1]);
+    }
+    LockEveryNewFile(const LockEveryNewFile&) = delete;
+    LockEveryNewFile& operator=(const LockEveryNewFile&) = delete;
+    ~LockEveryNewFile() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool ready() const { return ready_; }
+
+  private:
+    pid_t pid_ = -1;
+    bool ready_ = false;
+};
+
+// The exit status of the child `pid`, or nothing when it had not ended after `seconds` (it
+// is killed then): a mover that waits without end is a task stopped for good.
+std::optional<int> EndsWithin(pid_t pid, int seconds) {
+    for (int tenth = 0; tenth < seconds * 10; ++tenth) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return std::nullopt;
+}
+
+// No lock another user takes on what the mover writes into a shared target folder holds a
+// move up. The mover is slowed at each lock it takes itself, so that the other user's lock
+// comes first wherever the mover would lock a file it has just made.
+TEST_F(SharedFolders, ALockAnotherUserTakesHoldsNoMoveUp) {
+    if (access(Strace, X_OK) != 0) {
+        GTEST_SKIP() << "strace is needed to slow the mover at its locks";
+    }
+    Prepare(Nobody, Nobody);
+    chmod(target.c_str(), 01777);
+    for (int i = 0; i < 3; ++i) {
+        Plant(drop / ("clip" + std::to_string(i) + ".mp4"), Nobody, 0644);
+    }
+    LockEveryNewFile locker(target);
+    ASSERT_TRUE(locker.ready());
+
+    const pid_t mover = SpawnProgram(
+        Injected(Later(60, {interpreter, MoveParameters(drop.string(), "*.mp4", target.string())}),
+                 {"flock:delay_enter=200000"}, "nobody"));
+    ASSERT_GT(mover, 0);
+
+    EXPECT_EQ(EndsWithin(mover, 30), 0) << "the mover waited for another user's lock";
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(fs::exists(target / ("clip" + std::to_string(i) + ".mp4")));
+        EXPECT_FALSE(fs::exists(drop / ("clip" + std::to_string(i) + ".mp4")));
+    }
+}
+
+// A name the mover puts a file aside under while it removes it, found taken, costs one
+// more name, never the move: whoever guessed or planted it, the file does not stay in both
+// folders. The mover is given "taken" at the rename that puts the source aside (the first
+// rename gives the copy its name).
+TEST_F(SharedFolders, ATakenNameCostsAnotherNameNeverTheMove) {
+    if (access(Strace, X_OK) != 0) {
+        GTEST_SKIP() << "strace is needed to find a name taken at the chosen moment";
+    }
+    for (const uid_t mover : {Root, Nobody}) {
+        SCOPED_TRACE(mover == Root ? "root's mover" : "a user's mover");
+        Prepare(mover, mover);
+        Plant(drop / "clip.mp4", mover, 0644);
+        int output[2];
+        ASSERT_EQ(pipe(output), 0);
+        const pid_t pid = SpawnProgram(
+            Injected(
+                Later(60, {interpreter, MoveParameters(drop.string(), "*.mp4", target.string())}),
+                {"renameat2:error=EEXIST:when=2"}, mover == Root ? "root" : "nobody"),
+            output[1]);
+        close(output[1]);
+        const InterpreterResult result = CollectOutput(pid, output[0]);
+
+        EXPECT_EQ(result.output, "1 file(s) moved.\n");
+        EXPECT_TRUE(fs::exists(target / "clip.mp4"));
+        EXPECT_FALSE(fs::exists(drop / "clip.mp4"));
+        EXPECT_FALSE(HasLeftovers(drop));
+        fs::remove(target / "clip.mp4");
     }
 }
 
