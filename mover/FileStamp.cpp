@@ -48,11 +48,16 @@ bool StillAsStamped(const FileStamp& then, const FileStamp& now) {
 }
 
 std::string FileStampText(const FileStamp& stamp) {
-    std::string text =
-        std::to_string(stamp.size) + ":" + TimeText(stamp.seconds, stamp.nanoseconds);
+    std::string text = std::to_string(stamp.size);
+    text += ':';
+    text += TimeText(stamp.seconds, stamp.nanoseconds);
     if (const std::optional<StampIdentity>& identity = stamp.identity) {
-        text += ":" + std::to_string(identity->device) + ":" + std::to_string(identity->inode) +
-                ":" + TimeText(identity->changeSeconds, identity->changeNanoseconds);
+        for (const std::string& field :
+             {std::to_string(identity->device), std::to_string(identity->inode),
+              TimeText(identity->changeSeconds, identity->changeNanoseconds)}) {
+            text += ':';
+            text += field;
+        }
     }
     return text;
 }

@@ -50,6 +50,13 @@ bool StatusOf(HANDLE handle, FileStatus& status) {
     return true;
 }
 
+ULONGLONG ChangeTimeOf(HANDLE handle) {
+    FILE_BASIC_INFO info{};
+    return GetFileInformationByHandleEx(handle, FileBasicInfo, &info, sizeof info)
+               ? static_cast<ULONGLONG>(info.ChangeTime.QuadPart)
+               : 0;
+}
+
 UniqueHandle OpenInFolder(HANDLE folder, std::wstring_view name, const OpenRequest& request,
                           DWORD& error) {
     UNICODE_STRING text;

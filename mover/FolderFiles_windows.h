@@ -34,6 +34,10 @@ struct FileStatus {
 // The status of the file or folder open as `handle`; false when the system cannot tell.
 bool StatusOf(HANDLE handle, FileStatus& status);
 
+// When the system last changed anything about the file open as `handle` (FILETIME units),
+// which no program can set; 0 where the file system keeps no such time (FAT).
+ULONGLONG ChangeTimeOf(HANDLE handle);
+
 // How a file is opened.
 struct OpenRequest {
     ACCESS_MASK access = 0;

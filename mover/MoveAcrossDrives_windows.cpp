@@ -72,7 +72,8 @@ class Mover {
         if (hold.refusal()) {
             return hold.refusal();
         }
-        if (std::optional<std::string> changed = ChangedSinceMoved(hold.status(), expected)) {
+        if (std::optional<std::string> changed =
+                ChangedSinceMoved(hold.status(), hold.get(), expected)) {
             return changed;
         }
         if (NameTaken(target_, entry.wideName)) {

@@ -11,17 +11,27 @@ namespace {
 constexpr ULONGLONG StepsPerSecond = 10'000'000;
 constexpr std::int64_t SecondsFrom1601To1970 = 11'644'473'600;
 
-}  // namespace
-
-FileStamp StampOf(const FileStatus& status) {
-    return {static_cast<std::int64_t>(status.size),
-            static_cast<std::int64_t>(status.lastWrite / StepsPerSecond) - SecondsFrom1601To1970,
-            static_cast<std::int32_t>(status.lastWrite % StepsPerSecond * 100)};
+std::int64_t SecondsOf(ULONGLONG time) {
+    return static_cast<std::int64_t>(time / StepsPerSecond) - SecondsFrom1601To1970;
 }
 
-std::optional<std::string> ChangedSinceMoved(const FileStatus& status,
+std::int32_t NanosecondsOf(ULONGLONG time) {
+    return static_cast<std::int32_t>(time % StepsPerSecond * 100);
+}
+
+}  // namespace
+
+FileStamp StampOf(const FileStatus& status, HANDLE file) {
+    const ULONGLONG change = ChangeTimeOf(file);
+    return {
+        static_cast<std::int64_t>(status.size), SecondsOf(status.lastWrite),
+        NanosecondsOf(status.lastWrite),
+        StampIdentity{status.id.volume, status.id.index, SecondsOf(change), NanosecondsOf(change)}};
+}
+
+std::optional<std::string> ChangedSinceMoved(const FileStatus& status, HANDLE file,
                                              const std::optional<FileStamp>& expected) {
-    if (!expected || StampOf(status) == *expected) {
+    if (!expected || StillAsStamped(*expected, StampOf(status, file))) {
         return std::nullopt;
     }
     return std::string(ChangedSinceMovedReason);
@@ -46,7 +56,7 @@ std::map<std::string, FileStamp> StampsOfMoved(HANDLE targetFolder,
             wide ? OpenInFolder(targetFolder, *wide, request, error) : UniqueHandle();
         FileStatus status;
         if (file && StatusOf(file.get(), status)) {
-            stamps.emplace(name, StampOf(status));
+            stamps.emplace(name, StampOf(status, file.get()));
         }
     }
     return stamps;

@@ -12,14 +12,17 @@
 
 namespace tavrel {
 
-// What the file of `status` looks like, as the history keeps it: its size and its last
-// write time, in seconds and nanoseconds since 1970 as on every system.
-FileStamp StampOf(const FileStatus& status);
+// What the file of `status`, open as `file`, looks like, as the history keeps it: its size
+// and its last write time, in seconds and nanoseconds since 1970 as on every system, and
+// which file it is (its volume and index) with the time it last changed, read through
+// `file`.
+FileStamp StampOf(const FileStatus& status, HANDLE file);
 
-// A file moved back is moved only while it is what the move left in its target folder:
-// `status` is read under the hold that keeps it still while it moves. Nothing when it may
-// move (or when nothing is `expected`), else why it stays.
-std::optional<std::string> ChangedSinceMoved(const FileStatus& status,
+// A file moved back is moved only while it is what the move left in its target folder, the
+// same file unchanged since (StillAsStamped): `status` is read under the hold `file` that
+// keeps it still while it moves. Nothing when it may move (or when nothing is `expected`),
+// else why it stays.
+std::optional<std::string> ChangedSinceMoved(const FileStatus& status, HANDLE file,
                                              const std::optional<FileStamp>& expected);
 
 // What the files `names`, just moved into the folder open as `targetFolder`, look like

@@ -111,9 +111,9 @@ std::optional<std::string> HiddenBy(const FolderEntry& entry) {
 }
 
 // Nothing when renamed, with `stamp` the file's look (a rename keeps its size and last
-// write time, read through the held handle); else why not, or nothing and `across` set
-// when the file must be copied to the other drive. Moving a file back, it must look as
-// `expected`.
+// write time; its change time is read through the held handle after it); else why not, or nothing
+// and `across` set when the file must be copied to the other drive. Moving a file back, it must
+// look as `expected`.
 std::optional<std::string> Rename(HANDLE sourceFolder, const FolderEntry& entry,
                                   HANDLE targetFolder, const std::optional<FileStamp>& expected,
                                   std::optional<FileStamp>& stamp, bool& across) {
@@ -121,12 +121,13 @@ std::optional<std::string> Rename(HANDLE sourceFolder, const FolderEntry& entry,
     if (hold.refusal()) {
         return hold.refusal();
     }
-    if (std::optional<std::string> changed = ChangedSinceMoved(hold.status(), expected)) {
+    if (std::optional<std::string> changed =
+            ChangedSinceMoved(hold.status(), hold.get(), expected)) {
         return changed;
     }
     const DWORD error = RenameInto(hold.get(), targetFolder, entry.wideName);
     if (error == 0) {
-        stamp = StampOf(hold.status());
+        stamp = StampOf(hold.status(), hold.get());
     }
     if (error == ERROR_ALREADY_EXISTS) {
         return std::string(TargetExistsReason);

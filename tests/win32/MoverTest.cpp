@@ -469,11 +469,11 @@ TEST_F(WindowsMover, APreviewForeseesWhatTheMoveDoes) {
 TEST_F(WindowsMover, MovesBackOnlyWhatIsUnchangedSinceItsMove) {
     for (const Pair& pair : pairs) {
         SCOPED_TRACE(pair.name);
-        for (const char* name : {"same.txt", "edited.txt", "retimed.txt"}) {
+        for (const char* name : {"same.txt", "edited.txt", "retimed.txt", "replaced.txt"}) {
             WriteFile(pair.from / name, name);
         }
         const MoveOutcome moved = RunMover(MoveText(pair.from, "*.txt", pair.to)).Outcome();
-        ASSERT_EQ(moved.stamps.size(), 3u) << moved.error;
+        ASSERT_EQ(moved.stamps.size(), 4u) << moved.error;
         const FileStamp& same = moved.stamps.at("same.txt");
         EXPECT_EQ(same.size, 8);
         EXPECT_EQ(static_cast<ULONGLONG>(same.seconds + 11'644'473'600) * 10'000'000 +
@@ -487,6 +487,17 @@ TEST_F(WindowsMover, MovesBackOnlyWhatIsUnchangedSinceItsMove) {
             later.dwHighDateTime = 0x01E00000;
             ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &later));
         }
+        // Another file under the name, of the same size and last write time, as anybody who
+        // may write in the folder can make it.
+        {
+            const ULONGLONG lastWrite = LastWrite(pair.to / "replaced.txt");
+            fs::remove(pair.to / "replaced.txt");
+            WriteFile(pair.to / "replaced.txt", "REPLACED.TXT");
+            const UniqueHandle file =
+                Open(pair.to / "replaced.txt", FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ);
+            FILETIME same{static_cast<DWORD>(lastWrite), static_cast<DWORD>(lastWrite >> 32)};
+            ASSERT_TRUE(SetFileTime(file.get(), nullptr, nullptr, &same));
+        }
 
         const auto back = [&](const char* name) {
             return RunMover(MoveText(pair.to, name, pair.from),
@@ -495,13 +506,14 @@ TEST_F(WindowsMover, MovesBackOnlyWhatIsUnchangedSinceItsMove) {
                 .Outcome();
         };
         EXPECT_EQ(Moved(back("same.txt")), std::set<std::string>{"same.txt"});
-        for (const char* name : {"edited.txt", "retimed.txt"}) {
+        for (const char* name : {"edited.txt", "retimed.txt", "replaced.txt"}) {
             EXPECT_EQ(Stayed(back(name))[name], ChangedSinceMovedReason) << name;
         }
 
         EXPECT_EQ(Names(pair.from), std::set<std::string>{"same.txt"});
         EXPECT_EQ(ReadFile(pair.from / "same.txt"), "same.txt");
-        EXPECT_EQ(Names(pair.to), (std::set<std::string>{"edited.txt", "retimed.txt"}));
+        EXPECT_EQ(Names(pair.to),
+                  (std::set<std::string>{"edited.txt", "retimed.txt", "replaced.txt"}));
         EXPECT_EQ(ReadFile(pair.to / "edited.txt"), "edited, longer");
     }
 }
