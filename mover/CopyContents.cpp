@@ -16,78 +16,140 @@ namespace tavrel {
 namespace {
 
 constexpr std::size_t Chunk = std::size_t{1} << 30;
+// What the plain copy reads at once: little memory, few calls.
+constexpr std::size_t BufferBytes = std::size_t{128} << 10;
 
 bool CallUnsupported(int error) {
     return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
 }
 
-// Many kernels refuse copy_file_range between different file systems; sendfile copies
-// inside the kernel as well.
-int CopyRangeWithSendfile(int source, int target, off_t from, off_t length) {
-    if (lseek(target, from, SEEK_SET) < 0) {
-        return errno;
-    }
-    while (length > 0) {
-        const ssize_t copied = sendfile(target, source, &from,
-                                        static_cast<std::size_t>(std::min<off_t>(length, Chunk)));
-        if (copied == 0) {
-            return 0;  // the file ended early: the size check after the copy tells
+// Each copies `length` bytes at `from` in both files, counting what arrived in `copied`,
+// and returns 0 or the errno value of a failure; a source that ends first leaves
+// `copied` short.
+
+// The plain way, through a buffer of ours, for files the kernel will not copy itself.
+int CopyRangeByReading(int source, int target, off_t from, off_t length, off_t& copied) {
+    std::vector<char> buffer(static_cast<std::size_t>(std::min<off_t>(length, BufferBytes)));
+    while (copied < length) {
+        const ssize_t got = pread(source, buffer.data(),
+                                  static_cast<std::size_t>(std::min<off_t>(
+                                      length - copied, static_cast<off_t>(buffer.size()))),
+                                  from + copied);
+        if (got == 0) {
+            return 0;
         }
-        if (copied < 0 && errno != EINTR) {
+        if (got < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
             return errno;
         }
-        length -= copied < 0 ? 0 : copied;
+        for (ssize_t written = 0; written < got;) {
+            const ssize_t put =
+                pwrite(target, buffer.data() + written, static_cast<std::size_t>(got - written),
+                       from + copied + written);
+            if (put < 0 && errno != EINTR) {
+                return errno;
+            }
+            written += put < 0 ? 0 : put;
+        }
+        copied += got;
     }
     return 0;
 }
 
-int CopyRange(int source, int target, off_t from, off_t length) {
-    off_t in = from;
-    off_t out = from;
-    while (length > 0) {
-        const ssize_t copied = copy_file_range(
-            source, &in, target, &out, static_cast<std::size_t>(std::min<off_t>(length, Chunk)), 0);
-        if (copied == 0) {
+// Many kernels refuse copy_file_range between different file systems; sendfile copies
+// inside the kernel as well.
+int CopyRangeWithSendfile(int source, int target, off_t from, off_t length, off_t& copied) {
+    if (lseek(target, from + copied, SEEK_SET) < 0) {
+        return errno;
+    }
+    off_t in = from + copied;
+    while (copied < length) {
+        const ssize_t sent = sendfile(
+            target, source, &in, static_cast<std::size_t>(std::min<off_t>(length - copied, Chunk)));
+        if (sent == 0) {
             return 0;
         }
-        if (copied < 0) {
+        if (sent < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return CallUnsupported(errno) ? CopyRangeWithSendfile(source, target, in, length)
+            return CallUnsupported(errno) ? CopyRangeByReading(source, target, from, length, copied)
                                           : errno;
         }
-        length -= copied;
+        copied += sent;
     }
     return 0;
+}
+
+int CopyRange(int source, int target, off_t from, off_t length, off_t& copied) {
+    off_t in = from;
+    off_t out = from;
+    while (copied < length) {
+        const ssize_t done =
+            copy_file_range(source, &in, target, &out,
+                            static_cast<std::size_t>(std::min<off_t>(length - copied, Chunk)), 0);
+        if (done == 0) {
+            // Some file systems (FUSE, /proc) answer 0 where they cannot copy at all: at the
+            // start that says nothing yet about where the file ends.
+            return copied == 0 ? CopyRangeByReading(source, target, from, length, copied) : 0;
+        }
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return CallUnsupported(errno)
+                       ? CopyRangeWithSendfile(source, target, from, length, copied)
+                       : errno;
+        }
+        copied += done;
+    }
+    return 0;
+}
+
+// Copies the data of [from, from + length); false in `whole` when the source ended first.
+int CopyData(int source, int target, off_t from, off_t length, bool& whole) {
+    off_t copied = 0;
+    const int error = CopyRange(source, target, from, length, copied);
+    whole = error == 0 && copied == length;
+    return error;
 }
 
 }  // namespace
 
-int CopyContents(int source, int target) {
+CopiedContent CopyContents(int source, int target) {
+    CopiedContent result;
     struct stat status {};
     if (fstat(source, &status) != 0) {
-        return errno;
+        result.error = errno;
+        return result;
     }
     const off_t size = status.st_size;
+    bool whole = true;
     off_t data = lseek(source, 0, SEEK_DATA);
     if (data < 0 && errno != ENXIO) {
         // A file system that cannot tell data from holes: all of it is data.
-        return CopyRange(source, target, 0, size);
+        result.error = CopyData(source, target, 0, size, whole);
+        data = size;
     }
-    while (data >= 0 && data < size) {
+    while (result.error == 0 && whole && data >= 0 && data < size) {
         off_t hole = lseek(source, data, SEEK_HOLE);
         if (hole < 0) {
             hole = size;
         }
-        const int error = CopyRange(source, target, data, hole - data);
-        if (error != 0) {
-            return error;
-        }
+        result.error = CopyData(source, target, data, hole - data, whole);
         data = lseek(source, hole, SEEK_DATA);
     }
+    if (result.error != 0) {
+        return result;
+    }
+    result.cutShort = !whole;
     // A hole at the end has no data to copy and still belongs to the file.
-    return ftruncate(target, size) == 0 ? 0 : errno;
+    if (whole && ftruncate(target, size) != 0) {
+        result.error = errno;
+    }
+    return result;
 }
 
 void CopyUserAttributes(int source, int target) {

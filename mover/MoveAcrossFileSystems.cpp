@@ -94,9 +94,12 @@ std::optional<std::string> Copy(const MoveFolder& source, int folderError, int t
         return SystemReason(error);
     }
     const int target = pending.partial.fd();
-    error = CopyContents(pending.hold.fd(), target);
-    if (error != 0) {
-        return SystemReason(error);
+    const CopiedContent content = CopyContents(pending.hold.fd(), target);
+    if (content.error != 0) {
+        return SystemReason(content.error);
+    }
+    if (content.cutShort) {
+        return std::string(IncompleteCopyReason);
     }
     CopyUserAttributes(pending.hold.fd(), target);
     const struct stat& before = pending.hold.before();

@@ -7,9 +7,12 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CrossFileSystemFixture.h"
+#include "HeldMover.h"
 #include "InterpreterRun.h"
+#include "MoveReasons.h"
 #include "NoiseContent.h"
 #include "UniqueFd.h"
 
@@ -95,6 +98,63 @@ TEST_F(MoveAcrossFileSystems, KeepsHolesAndTheUsersAttributes) {
         char origin[16] = {};
         EXPECT_EQ(getxattr((to / "disk.img").c_str(), "user.origin", origin, sizeof origin), 8);
         EXPECT_STREQ(origin, "camera 2");
+    }
+}
+
+// A file system that will not copy inside the kernel answers "0 bytes" at once (some FUSE and
+// network ones do): the file is copied the plain way. A source that ends before its size
+// (its data short of what its size says) is never made up with zeros: it stays, and no
+// copy is left.
+TEST_F(MoveAcrossFileSystems, CountsEveryByteAndKeepsASourceThatEndsEarly) {
+    if (!HeldMover::Possible()) {
+        GTEST_SKIP() << "strace is needed to make the system's copy calls come up short";
+    }
+    const fs::path from = memory / "from";
+    const fs::path to = disk / "to";
+    const std::string content = NoiseContent(300 * 1024 + 5, 3);
+    const struct {
+        const char* what;
+        std::vector<std::string> inject;
+        bool moves;
+    } cases[] = {
+        {"no copy inside the kernel", {"copy_file_range:retval=0"}, true},
+        {"a source whose data ends at once",
+         {"copy_file_range:retval=0", "pread64:retval=0"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directory(from);
+        fs::create_directory(to);
+        WriteFile(from / "clip.mp4", content);
+
+        // Only the calls on the file itself: the program's loader reads its libraries too.
+        std::vector<std::string> command = {
+            Strace, "-f", "-qq", "-o", "/dev/null", "-P", (from / "clip.mp4").string()};
+        for (const std::string& call : c.inject) {
+            command.insert(command.end(), {"-e", "inject=" + call});
+        }
+        command.insert(command.end(),
+                       {InterpreterPath(), MoveParameters(from.string(), "*.mp4", to.string())});
+        int output[2];
+        ASSERT_EQ(pipe(output), 0);
+        const pid_t pid = SpawnProgram(command, output[1]);
+        close(output[1]);
+        const InterpreterResult result = CollectOutput(pid, output[0]);
+
+        if (c.moves) {
+            EXPECT_EQ(result.output, "1 file(s) moved.\n");
+            EXPECT_TRUE(ReadFile(to / "clip.mp4") == content) << "the copy is not whole";
+            EXPECT_FALSE(fs::exists(from / "clip.mp4"));
+        } else {
+            EXPECT_NE(result.output.find(std::string(IncompleteCopyReason)), std::string::npos)
+                << result.output;
+            EXPECT_TRUE(ReadFile(from / "clip.mp4") == content) << "the source is not whole";
+            EXPECT_FALSE(fs::exists(to / "clip.mp4"));
+        }
+        EXPECT_FALSE(HasLeftovers(to));
+        fs::remove_all(from);
+        fs::remove_all(to);
     }
 }
 
