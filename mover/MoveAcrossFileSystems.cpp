@@ -131,9 +131,12 @@ std::optional<std::string> Check(const Pending& pending) {
 
 // The copy gets its name, and the look it has there (its change time included, which the
 // rename sets) is read through the descriptor still open, whatever happens to the name next.
-std::optional<std::string> Place(int targetDir, Pending& pending) {
+std::optional<std::string> Place(int targetDir, MoveJournal& journal, Pending& pending) {
+    const std::string& name = pending.entry->name;
     const int error = RenameNoReplace(targetDir, pending.partial.name().c_str(), targetDir,
-                                      pending.entry->name.c_str());
+                                      name.c_str(), [&](const struct stat& placeholder) {
+                                          return journal.RecordPlaceholder(name, placeholder);
+                                      });
     if (error == EEXIST) {
         return std::string(TargetExistsReason);
     }
@@ -210,8 +213,8 @@ void FinishBatch(const MoveFolder& source, Batch& batch, int targetDir) {
     bool anyPlaced = false;
     for (Pending& pending : batch.pending) {
         if (!pending.result->problem) {
-            pending.result->problem =
-                journalError != 0 ? SystemReason(journalError) : Place(targetDir, pending);
+            pending.result->problem = journalError != 0 ? SystemReason(journalError)
+                                                        : Place(targetDir, batch.journal, pending);
             pending.placed = !pending.result->problem;
             anyPlaced = anyPlaced || pending.placed;
         }

@@ -59,7 +59,8 @@ bool IsSettingsFolder(const struct stat& folder) {
 // the held descriptor, with the change time the rename set); else why not, or nothing and
 // `across` set when the entry must be copied to the other file system.
 std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int targetDir,
-                                  std::optional<FileStamp>& stamp, bool& across) {
+                                  const PlaceholderMade& made, std::optional<FileStamp>& stamp,
+                                  bool& across) {
     const SourceHold hold = SourceHold::Take(sourceDir, entry.name, entry.expected.has_value());
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
@@ -68,7 +69,7 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int
         return changed;
     }
     const char* name = entry.name.c_str();
-    const int error = RenameNoReplace(sourceDir, name, targetDir, name);
+    const int error = RenameNoReplace(sourceDir, name, targetDir, name, made);
     struct stat renamed {};
     if (error == 0 && fstat(hold.fd(), &renamed) == 0) {
         stamp = StampOf(renamed);
@@ -177,6 +178,16 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     bool anyMatch = !outcome.moved.empty() || !outcome.notMoved.empty();
     std::vector<MatchingEntry> across;
     std::map<std::string, FileStamp> stamps;  // of the files moved, read as they went
+    // Begun at the first name held by an empty file for a file renamed over it, on a file
+    // system that cannot refuse to replace in a rename.
+    MoveJournal placeholders;
+    const auto recordPlaceholder = [&](const std::string& name, const struct stat& placeholder) {
+        int error = state.error;
+        if (!placeholders && state.fd) {
+            placeholders = MoveJournal::Begin(state.fd.get(), sourceFolder, targetFolder, error);
+        }
+        return placeholders ? placeholders.RecordPlaceholder(name, placeholder) : error;
+    };
     const auto record = [&outcome](const std::string& name, std::optional<std::string> problem) {
         if (problem) {
             outcome.notMoved.push_back({name, std::move(*problem)});
@@ -209,8 +220,12 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         } else {
             bool mustCopy = false;
             std::optional<FileStamp> stamp;
-            std::optional<std::string> problem =
-                Rename(source.fd.get(), entry, target.fd.get(), stamp, mustCopy);
+            std::optional<std::string> problem = Rename(
+                source.fd.get(), entry, target.fd.get(),
+                [&](const struct stat& placeholder) {
+                    return recordPlaceholder(entry.name, placeholder);
+                },
+                stamp, mustCopy);
             if (mustCopy) {
                 across.push_back(entry);
             } else {

@@ -27,10 +27,11 @@ namespace {
 // source path and identity, target path and identity) come records, each a tag and its
 // fields.
 constexpr std::string_view Format = "tavrel-journal-2";
-constexpr std::string_view PartialTag = "partial";      // name
-constexpr std::string_view EntryTag = "entry";          // name, stamps, removing, withdrawn
-constexpr std::string_view RemovingTag = "removing";    // entry index, name
-constexpr std::string_view WithdrawnTag = "withdrawn";  // entry index, name
+constexpr std::string_view PartialTag = "partial";          // name
+constexpr std::string_view EntryTag = "entry";              // name, stamps, removing, withdrawn
+constexpr std::string_view RemovingTag = "removing";        // entry index, name
+constexpr std::string_view WithdrawnTag = "withdrawn";      // entry index, name
+constexpr std::string_view PlaceholderTag = "placeholder";  // name, identity
 constexpr std::size_t HeaderFields = 5;
 
 constexpr std::string_view RemovingPrefix = ".tavrel-removing-";
@@ -52,8 +53,14 @@ std::string JournalStem(const MoveFolder& source, const MoveFolder& target) {
            number(target.status.st_dev) + "-" + number(target.status.st_ino) + "-";
 }
 
+struct Placeholder {
+    std::string name;
+    struct stat identity {};
+};
+
 struct Journal {
     std::vector<std::string> partials;
+    std::vector<Placeholder> placeholders;
     std::vector<JournalEntry> entries;
     std::vector<std::string> removing;  // entry by entry, the last name recorded
     std::vector<std::string> withdrawn;
@@ -104,6 +111,14 @@ std::optional<Journal> Parse(const std::string& text, const MoveFolder& source,
             journal.removing.push_back(fields[i + 3]);
             journal.withdrawn.push_back(fields[i + 4]);
             i += 5;
+        } else if (tag == PlaceholderTag && left >= 2 &&
+                   fields[i + 1].find('/') == std::string::npos) {
+            Placeholder& placeholder = journal.placeholders.emplace_back();
+            placeholder.name = fields[i + 1];
+            if (!ParseIdentity(fields[i + 2], placeholder.identity)) {
+                return std::nullopt;
+            }
+            i += 3;
         } else if ((tag == RemovingTag || tag == WithdrawnTag) && left >= 2 &&
                    ReadIndex(fields[i + 1], journal.entries.size(), index) &&
                    IsOwnName(fields[i + 2],
@@ -197,6 +212,14 @@ int MoveJournal::RecordEntries(const std::vector<JournalEntry>& entries) {
     return error;
 }
 
+int MoveJournal::RecordPlaceholder(const std::string& name, const struct stat& placeholder) {
+    std::string record;
+    AddField(record, PlaceholderTag);
+    AddField(record, name);
+    AddField(record, IdentityText(placeholder));
+    return Append(record);
+}
+
 AsideName& MoveJournal::Removing(std::size_t index) {
     asides_[index].removing.next = [this, index] {
         return Renew(RemovingTag, RemovingPrefix, index);
@@ -264,6 +287,13 @@ InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
         journal.name_ = std::move(name);
         for (const std::string& partial : parsed->partials) {
             unlinkat(target.fd, partial.c_str(), 0);
+        }
+        for (const Placeholder& placeholder : parsed->placeholders) {
+            struct stat now {};
+            if (StatusOf(target.fd, placeholder.name.c_str(), now) && S_ISREG(now.st_mode) &&
+                now.st_size == 0 && SameFile(now, placeholder.identity)) {
+                unlinkat(target.fd, placeholder.name.c_str(), 0);
+            }
         }
         for (std::size_t i = 0; i < parsed->entries.size(); ++i) {
             journal.asides_.push_back({{parsed->removing[i], {}}, {parsed->withdrawn[i], {}}});

@@ -50,6 +50,9 @@ class MoveJournal {
     int RecordPartial(const std::string& name);
     // These copies are about to get their names; entry `i` is referred to by its index.
     int RecordEntries(const std::vector<JournalEntry>& entries);
+    // The empty file `placeholder` holds the name `name` in the target folder for a file
+    // about to be renamed over it (RenameNoReplace).
+    int RecordPlaceholder(const std::string& name, const struct stat& placeholder);
 
     // The name entry `index`'s source is put aside under in the source folder while it is
     // removed, and its copy in the target folder while it is taken back; each draws a new
@@ -82,8 +85,9 @@ class MoveJournal {
 };
 
 // Finishes the moves that journals of killed movers of the task from `source` to `target`
-// left in the state folder `stateDir`, and removes their partial copies. Journals of
-// running movers are passed over.
+// left in the state folder `stateDir`, and removes their partial copies and the empty files
+// that still hold a name for a file never renamed over them. Journals of running movers
+// are passed over.
 InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
                                         const MoveFolder& target);
 

@@ -13,7 +13,12 @@ namespace tavrel {
 
 namespace {
 
-int RenameOverPlaceholder(int fromDir, const char* fromName, int toDir, const char* toName) {
+bool RefusesNothing(int error) {
+    return error == EINVAL || error == ENOSYS;
+}
+
+int RenameOverPlaceholder(int fromDir, const char* fromName, int toDir, const char* toName,
+                          const PlaceholderMade& made) {
     struct stat placeholder {};
     {
         const UniqueFd fd(
@@ -22,10 +27,13 @@ int RenameOverPlaceholder(int fromDir, const char* fromName, int toDir, const ch
             return errno;
         }
     }
-    if (renameat(fromDir, fromName, toDir, toName) == 0) {
-        return 0;
+    int error = made ? made(placeholder) : 0;
+    if (error == 0) {
+        if (renameat(fromDir, fromName, toDir, toName) == 0) {
+            return 0;
+        }
+        error = errno;
     }
-    const int error = errno;
     struct stat now {};
     if (StatusOf(toDir, toName, now) && SameFile(now, placeholder)) {
         unlinkat(toDir, toName, 0);
@@ -35,14 +43,25 @@ int RenameOverPlaceholder(int fromDir, const char* fromName, int toDir, const ch
 
 }  // namespace
 
-int RenameNoReplace(int fromDir, const char* fromName, int toDir, const char* toName) {
+int RenameNoReplace(int fromDir, const char* fromName, int toDir, const char* toName,
+                    const PlaceholderMade& made) {
     if (renameat2(fromDir, fromName, toDir, toName, RENAME_NOREPLACE) == 0) {
         return 0;
     }
     const int error = errno;
-    return error == EINVAL || error == ENOSYS
-               ? RenameOverPlaceholder(fromDir, fromName, toDir, toName)
-               : error;
+    return RefusesNothing(error) ? RenameOverPlaceholder(fromDir, fromName, toDir, toName, made)
+                                 : error;
+}
+
+int RenameToUnguessable(int folder, const char* fromName, const char* toName) {
+    if (renameat2(folder, fromName, folder, toName, RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    const int error = errno;
+    if (!RefusesNothing(error)) {
+        return error;
+    }
+    return renameat(folder, fromName, folder, toName) == 0 ? 0 : errno;
 }
 
 }  // namespace tavrel

@@ -1,6 +1,14 @@
 #pragma once
 
+#include <sys/stat.h>
+
+#include <functional>
+
 namespace tavrel {
+
+// Called with the status of the empty file RenameNoReplace puts under a name before it
+// renames over it; returns 0, or an errno value that stops the rename.
+using PlaceholderMade = std::function<int(const struct stat& placeholder)>;
 
 // Gives the entry `fromName` in folder `fromDir` the name `toName` in folder `toDir`, and
 // never replaces an entry that already has that name. Returns 0, or the errno value:
@@ -10,7 +18,14 @@ namespace tavrel {
 // systems, such as exFAT or FAT through FUSE, which have no hard links either), the name
 // is first taken by a new empty file, which only succeeds while the name is free, and the
 // entry is then renamed over that file of its own. A mover killed between the two leaves
-// the empty file under the name, never anybody's file replaced.
-int RenameNoReplace(int fromDir, const char* fromName, int toDir, const char* toName);
+// the empty file under the name, never anybody's file replaced; `made` records it first,
+// so that the next run removes it.
+int RenameNoReplace(int fromDir, const char* fromName, int toDir, const char* toName,
+                    const PlaceholderMade& made = {});
+
+// The same within one folder, to a name nobody can guess (UnguessableName): where the
+// system cannot refuse to replace, a plain rename, since nothing can be under that name
+// but by chance, and no empty file is left by a kill.
+int RenameToUnguessable(int folder, const char* fromName, const char* toName);
 
 }  // namespace tavrel

@@ -20,14 +20,14 @@ constexpr int MaxAsideAttempts = 8;
 
 Removal RemoveIfStill(int folder, const std::string& name, AsideName& aside,
                       const struct stat& expected, bool stamp, int& error) {
-    error = RenameNoReplace(folder, name.c_str(), folder, aside.name.c_str());
+    error = RenameToUnguessable(folder, name.c_str(), aside.name.c_str());
     for (int attempt = 1; error == EEXIST && aside.next && attempt < MaxAsideAttempts; ++attempt) {
         std::optional<std::string> next = aside.next();
         if (!next) {
             break;
         }
         aside.name = std::move(*next);
-        error = RenameNoReplace(folder, name.c_str(), folder, aside.name.c_str());
+        error = RenameToUnguessable(folder, name.c_str(), aside.name.c_str());
     }
     if (error == ENOENT) {
         return Removal::Gone;

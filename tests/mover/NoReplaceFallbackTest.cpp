@@ -45,5 +45,31 @@ TEST_F(WithoutNoReplaceRename, FilesStillMoveAndNoNameIsReplaced) {
     }
 }
 
+// There the name is first held by an empty file, which the file is renamed over. A mover
+// killed between the two leaves that empty file under the name, where it would keep the
+// real file out for ever ("already in the target folder"): the next run removes it, as its
+// journal says it is the mover's own, and moves the file.
+TEST_F(WithoutNoReplaceRename, AKillBetweenHoldingTheNameAndTheRenameLeavesNoEmptyFile) {
+    for (const Pair& pair : pairs) {
+        SCOPED_TRACE(pair.name);
+        WriteFile(pair.from / "clip.mp4", "clip");
+        const std::string parameters =
+            MoveParameters(pair.from.string(), "*.mp4", pair.to.string());
+
+        RunInjected(parameters, {"renameat2:error=EINVAL", "linkat:error=EPERM",
+                                 "renameat:signal=KILL:when=1"});
+        ASSERT_EQ(ReadFile(pair.from / "clip.mp4"), "clip");
+        ASSERT_TRUE(fs::exists(pair.to / "clip.mp4")) << "the kill came before the name was held";
+        const InterpreterResult next =
+            RunInjected(parameters, {"renameat2:error=EINVAL", "linkat:error=EPERM"});
+
+        EXPECT_EQ(next.output, "1 file(s) moved.\n");
+        EXPECT_EQ(ReadFile(pair.to / "clip.mp4"), "clip");
+        EXPECT_FALSE(fs::exists(pair.from / "clip.mp4"));
+        EXPECT_FALSE(HasLeftovers(pair.to));
+        EXPECT_FALSE(HasJournals());
+    }
+}
+
 }  // namespace
 }  // namespace tavrel::testing
