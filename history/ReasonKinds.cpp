@@ -8,9 +8,9 @@ namespace tavrel {
 namespace {
 
 // The mover's waits (ReasonKeys.cpp) and the program's own.
-constexpr std::array<std::string_view, 8> WaitKeys = {
-    "InUse",      "RecentlyChanged", "ChangeTimeAhead",  "ChangedWhileCopied",
-    "BusyFolder", "FolderLockHeld",  "FolderLockHeldBy", StillRunningKey,
+constexpr std::array<std::string_view, 9> WaitKeys = {
+    "InUse",          "RecentlyChanged",  "ChangeTimeAhead", "ChangedWhileCopied", "BusyFolder",
+    "FolderLockHeld", "FolderLockHeldBy", "HeldElsewhere",   StillRunningKey,
 };
 
 }  // namespace

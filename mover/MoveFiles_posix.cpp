@@ -8,6 +8,7 @@
 #include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "FileIdentity.h"
 #include "FolderTurn.h"
@@ -146,6 +147,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         return outcome;
     }
     const StateFolder state = preview ? StateFolder() : OpenStateFolder();
+    std::set<std::string> held;  // sources another task's stopped move has copied already
     if (!preview) {
         LegacyLeftovers legacy = SettleLegacyLeftovers(sourceFolder, targetFolder);
         outcome.moved = std::move(legacy.finished);
@@ -155,6 +157,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
                 FinishInterruptedMoves(state.fd.get(), sourceFolder, targetFolder);
             std::ranges::move(interrupted.finished, std::back_inserter(outcome.moved));
             std::ranges::move(interrupted.stayed, std::back_inserter(outcome.notMoved));
+            held = std::move(interrupted.held);
         }
     }
 
@@ -196,6 +199,9 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         }
     };
     for (const MatchingEntry& entry : listing.entries) {
+        if (held.contains(entry.name)) {
+            continue;  // reported as held already
+        }
         const bool ownFile = inSettingsFolder && IsProgramFileName(entry.name);
         // A wildcard passes over folders and hidden files, as the Windows interpreter
         // does, and over the program's own files; a name given in full is answered.

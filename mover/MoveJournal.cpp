@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <charconv>
 #include <optional>
+#include <set>
 #include <string_view>
 
 #include "FileIdentity.h"
@@ -46,11 +47,16 @@ void AddField(std::string& text, std::string_view field) {
     text += '\0';
 }
 
-// The journals of one task are found by their names, without opening those of others.
+// The journals about one source folder, and those of one task among them, are found by
+// their names, without opening those of others.
+std::string SourceStem(const MoveFolder& source) {
+    return "journal-" + std::to_string(source.status.st_dev) + "-" +
+           std::to_string(source.status.st_ino) + "-";
+}
+
 std::string JournalStem(const MoveFolder& source, const MoveFolder& target) {
-    const auto number = [](auto value) { return std::to_string(value); };
-    return "journal-" + number(source.status.st_dev) + "-" + number(source.status.st_ino) + "-" +
-           number(target.status.st_dev) + "-" + number(target.status.st_ino) + "-";
+    return SourceStem(source) + std::to_string(target.status.st_dev) + "-" +
+           std::to_string(target.status.st_ino) + "-";
 }
 
 struct Placeholder {
@@ -59,6 +65,8 @@ struct Placeholder {
 };
 
 struct Journal {
+    std::string targetPath;
+    struct stat target {};
     std::vector<std::string> partials;
     std::vector<Placeholder> placeholders;
     std::vector<JournalEntry> entries;
@@ -77,22 +85,20 @@ bool IsOwnName(const std::string& name, std::string_view prefix) {
     return name.starts_with(prefix) && name.find('/') == std::string::npos;
 }
 
-// The journal's records; nothing when it is not about these folders. A record cut short by
-// a kill is left out.
-std::optional<Journal> Parse(const std::string& text, const MoveFolder& source,
-                             const MoveFolder& target) {
+// The journal's records; nothing when it is not about this source folder. A record cut
+// short by a kill is left out.
+std::optional<Journal> Parse(const std::string& text, const MoveFolder& source) {
     const std::vector<std::string> fields = JournalFields(text);
     Journal journal;
     if (fields.size() < HeaderFields) {
         return journal;  // killed while it began: nothing was done yet
     }
-    struct stat sourceIdentity {
-    }, targetIdentity{};
+    struct stat sourceIdentity {};
     if (fields[0] != Format || !ParseIdentity(fields[2], sourceIdentity) ||
-        !ParseIdentity(fields[4], targetIdentity) || !SameFile(sourceIdentity, source.status) ||
-        !SameFile(targetIdentity, target.status)) {
+        !ParseIdentity(fields[4], journal.target) || !SameFile(sourceIdentity, source.status)) {
         return std::nullopt;
     }
+    journal.targetPath = fields[3];
     for (std::size_t i = HeaderFields; i < fields.size();) {
         const std::string& tag = fields[i];
         const std::size_t left = fields.size() - i - 1;
@@ -251,10 +257,11 @@ void MoveJournal::Remove() {
     fd_ = UniqueFd();
 }
 
-InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
-                                        const MoveFolder& target) {
-    InterruptedMoves moves;
-    const std::string stem = JournalStem(source, target);
+namespace {
+
+// The journals about `source` in the state folder `stateDir`.
+std::vector<std::string> JournalsAbout(int stateDir, const MoveFolder& source) {
+    const std::string stem = SourceStem(source);
     std::vector<std::string> names;
     const int listFd = openat(stateDir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (DIR* listing = listFd < 0 ? nullptr : fdopendir(listFd)) {
@@ -267,7 +274,36 @@ InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
     } else if (listFd >= 0) {
         close(listFd);
     }
-    for (std::string& name : names) {
+    return names;
+}
+
+// The sources named by a journal of another task, from the same source folder into another
+// target, whose copies have their names there: moved by this task before that one finishes
+// its move, each would end in both targets. Where that target cannot be looked at now (a
+// disk not plugged in), every source the journal names that is still as it was waits.
+void HoldForTheirTask(const MoveFolder& source, const Journal& journal, InterruptedMoves& moves) {
+    const UniqueFd other(open(journal.targetPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat otherStatus {};
+    const bool known =
+        other && fstat(other.get(), &otherStatus) == 0 && SameFile(otherStatus, journal.target);
+    for (const JournalEntry& entry : journal.entries) {
+        struct stat now {};
+        const bool sourceThere =
+            StatusOf(source.fd, entry.name.c_str(), now) && SameStamp(now, entry.source);
+        const bool copyThere = !known || (StatusOf(other.get(), entry.name.c_str(), now) &&
+                                          SameFileAs(now, entry.copy, entry.copyStamped));
+        if (sourceThere && copyThere && moves.held.insert(entry.name).second) {
+            moves.stayed.push_back({entry.name, FillReason(HeldElsewhereForm, journal.targetPath)});
+        }
+    }
+}
+
+}  // namespace
+
+InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
+                                        const MoveFolder& target) {
+    InterruptedMoves moves;
+    for (std::string& name : JournalsAbout(stateDir, source)) {
         MoveJournal journal;
         journal.fd_ = UniqueFd(openat(stateDir, name.c_str(),
                                       O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
@@ -278,9 +314,13 @@ InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
             continue;  // a running mover's, or not one a mover writes
         }
         const std::optional<Journal> parsed =
-            Parse(ReadWhole(journal.fd_.get(), static_cast<std::size_t>(MaxJournalBytes)), source,
-                  target);
+            Parse(ReadWhole(journal.fd_.get(), static_cast<std::size_t>(MaxJournalBytes)), source);
         if (!parsed) {
+            continue;
+        }
+        if (!SameFile(parsed->target, target.status)) {
+            HoldForTheirTask(source, *parsed, moves);
+            journal.Keep();  // left to the task that moves into that target
             continue;
         }
         journal.stateDir_ = stateDir;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,10 @@ namespace tavrel {
 // What the journals killed movers left came to.
 struct InterruptedMoves {
     std::vector<std::string> finished;  // moves out of the task's source folder
-    std::vector<NotMoved> stayed;       // files put aside that wait for their names
+    // Files put aside that wait for their names, and sources another task's stopped move
+    // has copied already, which wait for that task.
+    std::vector<NotMoved> stayed;
+    std::set<std::string> held;  // the names of those sources: this task must not move them
 };
 
 // Across file systems a move ends in two steps: the copies get their names, then the
@@ -87,7 +91,8 @@ class MoveJournal {
 // Finishes the moves that journals of killed movers of the task from `source` to `target`
 // left in the state folder `stateDir`, and removes their partial copies and the empty files
 // that still hold a name for a file never renamed over them. Journals of running movers
-// are passed over.
+// are passed over; those of another task from the same source folder are left to it, and
+// the sources they have copied are held back from this task's move.
 InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
                                         const MoveFolder& target);
 

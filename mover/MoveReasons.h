@@ -84,6 +84,12 @@ inline constexpr std::string_view KeptInBothReasonForm =
 inline constexpr std::string_view ForeignLeftoversForm =
     "named like a file of Tavrel's movers, but not left there by this user's mover; it is "
     "left alone, as are %1 more like it.";
+// Another task's move of the file from the same source folder into the folder `%1` was
+// stopped after the copy got its name there: moved by this task, it would end in both
+// targets, so it waits for that task to finish its move.
+inline constexpr std::string_view HeldElsewhereForm =
+    "a move that was stopped left a copy of it in \"%1\"; it stays in the source folder until "
+    "the task that moves it there finishes that move.";
 // Across disks a move is journalled in the user's private state folder (StateFolder.h):
 // `%p` is that folder, `%1` why it cannot be used.
 inline constexpr std::string_view StateFolderReasonForm =

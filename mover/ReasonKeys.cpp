@@ -36,6 +36,7 @@ constexpr ReasonForm Forms[] = {
     {"PutAside", PutAsideReasonForm},
     {"ForeignLeftovers", ForeignLeftoversForm},
     {"StateFolder", StateFolderReasonForm},
+    {"HeldElsewhere", HeldElsewhereForm},
     {"FolderLockHeldBy", FolderLockHeldByForm},
     {"SourceMissing", FolderMissingForms[0]},
     {"TargetMissing", FolderMissingForms[1]},

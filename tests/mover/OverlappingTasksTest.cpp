@@ -154,6 +154,47 @@ class TurnHolder {
     bool held_ = false;
 };
 
+// Killed after its copies got their names in Photos and before their sources went, the
+// `*.jpg` task leaves them in both folders; the `*.*` task that runs next must not move
+// those sources to Misc, where they would stay in two targets: they wait, with a reason,
+// for the next run of the `*.jpg` task, which finishes its move.
+TEST_F(OverlappingTasks, AStoppedMoveOfAnotherTaskIsLeftToItsTask) {
+    if (!HeldMover::Possible()) {
+        GTEST_SKIP() << "strace is needed to kill the mover at a chosen system call";
+    }
+    const Pair& pair = pairs.back();
+    const fs::path photos = pair.to / "Photos", misc = pair.to / "Misc";
+    fs::create_directory(photos);
+    fs::create_directory(misc);
+    constexpr int Count = 10;
+    for (int i = 0; i < Count; ++i) {
+        WriteFile(pair.from / Name(i), NoiseContent(1000 + i, i));
+    }
+    const std::string jpgTask = MoveParameters(pair.from, "*.jpg", photos);
+    const std::string allTask = MoveParameters(pair.from, "*.*", misc);
+
+    RunInjected(jpgTask, {"unlinkat:signal=KILL:when=1"});
+    int inBoth = 0;
+    for (int i = 0; i < Count; i += 2) {
+        inBoth += fs::exists(pair.from / Name(i)) && fs::exists(photos / Name(i));
+    }
+    ASSERT_GT(inBoth, 0) << "the kill came too late to leave files in both folders";
+    const MoveOutcome all = ReadMoveReport(RunInterpreter(allTask, {"--report"}).output);
+    const MoveOutcome jpg = ReadMoveReport(RunInterpreter(jpgTask, {"--report"}).output);
+
+    EXPECT_EQ(all.notMoved.size(), static_cast<std::size_t>(inBoth));
+    for (const NotMoved& held : all.notMoved) {
+        EXPECT_EQ(held.key, (ReasonKey{"HeldElsewhere", photos.string()})) << held.name;
+    }
+    EXPECT_EQ(jpg.moved.size(), static_cast<std::size_t>(Count / 2));
+    for (int i = 0; i < Count; ++i) {
+        SCOPED_TRACE(Name(i));
+        EXPECT_FALSE(fs::exists(pair.from / Name(i)));
+        EXPECT_NE(fs::exists(photos / Name(i)), fs::exists(misc / Name(i)));
+        EXPECT_EQ(fs::exists(photos / Name(i)), i % 2 == 0);
+    }
+}
+
 // Movers take turns on a source folder; a mover killed in its turn hands the turn on.
 TEST_F(OverlappingTasks, AKilledMoverNeverKeepsTheOtherWaiting) {
     const Pair& pair = pairs.front();
