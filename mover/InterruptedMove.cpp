@@ -29,9 +29,15 @@ FinishedEntry FinishEntry(int sourceDir, int targetDir, const JournalEntry& entr
         finished.moved = true;
         return finished;
     }
-    if (!copyPlaced || !StatusOf(sourceDir, name, now) || !SameStamp(now, entry.source)) {
-        return finished;  // the copy never got its name or is gone, or the source moved on
-                          // or changed since it was copied: what is there stays
+    if (!copyPlaced) {
+        return finished;  // the copy never got its name or is gone: the source stays
+    }
+    if (!StatusOf(sourceDir, name, now) || !SameStamp(now, entry.source)) {
+        // Removed by the killed mover before it could tell, or moved on by another
+        // program: the target holds the file now. A source changed since it was copied
+        // stays, and so does its copy.
+        finished.moved = !StatusOf(sourceDir, name, now);
+        return finished;
     }
     int error = 0;
     if (SourceHold::Take(sourceDir, entry.name, false).InUse()) {

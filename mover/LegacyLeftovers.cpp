@@ -1,6 +1,5 @@
 #include "LegacyLeftovers.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "FileIdentity.h"
+#include "FolderNames.h"
 #include "InterruptedMove.h"
 #include "JournalFields.h"
 #include "JournalStamps.h"
@@ -54,25 +54,12 @@ bool IsLegacyName(std::string_view name, std::string_view prefix) {
            IsDigits(name.substr(dash + 1));
 }
 
-// The earlier movers' names in `folder`, found in one listing.
+// The earlier movers' names in `folder`.
 std::vector<std::string> LegacyNames(int folder) {
-    std::vector<std::string> names;
-    const int listFd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0) {
-        return names;
-    }
-    DIR* listing = fdopendir(listFd);
-    if (listing == nullptr) {
-        close(listFd);
-        return names;
-    }
-    while (const dirent* entry = readdir(listing)) {
-        const std::string_view name = entry->d_name;
-        if (IsLegacyName(name, JournalPrefix) || IsLegacyName(name, PartialPrefix)) {
-            names.emplace_back(name);
-        }
-    }
-    closedir(listing);
+    std::vector<std::string> names = NamesStartingWith(folder, ".tavrel-");
+    std::erase_if(names, [](const std::string& name) {
+        return !IsLegacyName(name, JournalPrefix) && !IsLegacyName(name, PartialPrefix);
+    });
     return names;
 }
 

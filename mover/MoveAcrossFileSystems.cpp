@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "CopyContents.h"
@@ -30,13 +31,15 @@ constexpr std::size_t BatchFiles = 64;
 constexpr off_t BatchBytes = off_t{256} << 20;
 
 struct Pending {
-    Pending(const MatchingEntry* entry, CopiedMove* result) : entry(entry), result(result) {}
+    Pending(const MatchingEntry* entry, std::optional<std::string>* result)
+        : entry(entry), result(result) {}
 
     const MatchingEntry* entry;
-    CopiedMove* result;
+    std::optional<std::string>* result;
     SourceHold hold;
     PartialFile partial;
     struct stat copy {};
+    FileStamp stamp;        // the copy's, once it has its name
     std::size_t index = 0;  // its entry in the batch's journal
     bool placed = false;
 };
@@ -145,9 +148,7 @@ std::optional<std::string> Place(int targetDir, MoveJournal& journal, Pending& p
     }
     pending.partial.Release();
     struct stat placed {};
-    if (fstat(pending.partial.fd(), &placed) == 0) {
-        pending.result->stamp = StampOf(placed);
-    }
+    pending.stamp = StampOf(fstat(pending.partial.fd(), &placed) == 0 ? placed : pending.copy);
     return std::nullopt;
 }
 
@@ -198,13 +199,12 @@ struct Batch {
 
 // Every copy is flushed before the first gets its name, so that a run killed here leaves
 // as few files as possible in both folders.
-void FinishBatch(const MoveFolder& source, Batch& batch, int targetDir) {
+void FinishBatch(const MoveFolder& source, Batch& batch, int targetDir, const FileMoved& moved) {
     const int syncError = batch.pending.empty() || syncfs(targetDir) == 0 ? 0 : errno;
     std::vector<JournalEntry> journalled;
     for (Pending& pending : batch.pending) {
-        pending.result->problem =
-            syncError != 0 ? std::optional(SystemReason(syncError)) : Check(pending);
-        if (!pending.result->problem) {
+        *pending.result = syncError != 0 ? std::optional(SystemReason(syncError)) : Check(pending);
+        if (!*pending.result) {
             pending.index = journalled.size();
             journalled.push_back({pending.entry->name, pending.hold.before(), pending.copy});
         }
@@ -212,22 +212,22 @@ void FinishBatch(const MoveFolder& source, Batch& batch, int targetDir) {
     const int journalError = journalled.empty() ? 0 : batch.journal.RecordEntries(journalled);
     bool anyPlaced = false;
     for (Pending& pending : batch.pending) {
-        if (!pending.result->problem) {
-            pending.result->problem = journalError != 0 ? SystemReason(journalError)
-                                                        : Place(targetDir, batch.journal, pending);
-            pending.placed = !pending.result->problem;
+        if (!*pending.result) {
+            *pending.result = journalError != 0 ? SystemReason(journalError)
+                                                : Place(targetDir, batch.journal, pending);
+            pending.placed = !*pending.result;
             anyPlaced = anyPlaced || pending.placed;
         }
     }
     const int flushError = !anyPlaced || fsync(targetDir) == 0 ? 0 : errno;
     for (Pending& pending : batch.pending) {
         if (pending.placed) {
-            pending.result->problem =
-                flushError != 0 ? KeptInBothReason(flushError)
-                                : RemoveSource(source.fd, targetDir, pending, batch.journal);
-        }
-        if (pending.result->problem) {
-            pending.result->stamp.reset();
+            *pending.result = flushError != 0
+                                  ? KeptInBothReason(flushError)
+                                  : RemoveSource(source.fd, targetDir, pending, batch.journal);
+            if (!*pending.result) {
+                moved(pending.entry->name, pending.stamp);
+            }
         }
     }
     // The partial copies left go before the journal that names them.
@@ -238,16 +238,14 @@ void FinishBatch(const MoveFolder& source, Batch& batch, int targetDir) {
 
 }  // namespace
 
-std::vector<CopiedMove> MoveAcrossFileSystems(const MoveFolder& source,
-                                              const std::vector<MatchingEntry>& entries,
-                                              const MoveFolder& target, const StateFolder& state) {
-    std::vector<CopiedMove> results(entries.size());
+std::vector<std::optional<std::string>> MoveAcrossFileSystems(
+    const MoveFolder& source, const std::vector<MatchingEntry>& entries, const MoveFolder& target,
+    const StateFolder& state, const FileMoved& moved) {
+    std::vector<std::optional<std::string>> results(entries.size());
     if (!state.fd && !entries.empty()) {
         const std::string problem =
             FillReason(StateFolderReasonForm, SystemErrorText(state.error), state.path);
-        for (CopiedMove& result : results) {
-            result.problem = problem;
-        }
+        std::ranges::fill(results, problem);
         return results;
     }
     Batch batch;
@@ -258,23 +256,22 @@ std::vector<CopiedMove> MoveAcrossFileSystems(const MoveFolder& source,
             int error = 0;
             batch.journal = MoveJournal::Begin(state.fd.get(), source, target, error);
             if (!batch.journal) {
-                results[i].problem =
-                    FillReason(StateFolderReasonForm, SystemErrorText(error), state.path);
+                results[i] = FillReason(StateFolderReasonForm, SystemErrorText(error), state.path);
                 continue;
             }
         }
         Pending& pending = batch.pending.emplace_back(&entries[i], &results[i]);
-        results[i].problem = Copy(source, folderError, target.fd, batch.journal, pending);
-        if (results[i].problem) {
+        results[i] = Copy(source, folderError, target.fd, batch.journal, pending);
+        if (results[i]) {
             batch.pending.pop_back();  // drops its partial file at once: the disk may be full
             continue;
         }
         batch.bytes += pending.hold.before().st_size;
         if (batch.pending.size() == BatchFiles || batch.bytes >= BatchBytes) {
-            FinishBatch(source, batch, target.fd);
+            FinishBatch(source, batch, target.fd, moved);
         }
     }
-    FinishBatch(source, batch, target.fd);
+    FinishBatch(source, batch, target.fd, moved);
     return results;
 }
 

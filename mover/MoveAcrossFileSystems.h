@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,12 +12,9 @@
 
 namespace tavrel {
 
-// What became of one file moved across file systems: nothing in `problem` when it moved,
-// and then how it looks in the target folder.
-struct CopiedMove {
-    std::optional<std::string> problem;
-    std::optional<FileStamp> stamp;
-};
+// Called with each file that moved and how it looks in the target folder, as soon as its
+// move is done.
+using FileMoved = std::function<void(const std::string& name, const FileStamp& stamp)>;
 
 // Moves files from `source` into `target` on another file system, keeping their names:
 // copy each, held still (SourceHold), into a hidden partial file, flush the copies to disk,
@@ -25,9 +23,10 @@ struct CopiedMove {
 // finished later. Killed at any moment, every file stays whole in the source, in the
 // target, or in both until the next run.
 //
-// Returns, for each entry in order, what became of it.
-std::vector<CopiedMove> MoveAcrossFileSystems(const MoveFolder& source,
-                                              const std::vector<MatchingEntry>& entries,
-                                              const MoveFolder& target, const StateFolder& state);
+// Returns, for each entry in order, nothing when it moved (and `moved` was told), else why
+// it stayed.
+std::vector<std::optional<std::string>> MoveAcrossFileSystems(
+    const MoveFolder& source, const std::vector<MatchingEntry>& entries, const MoveFolder& target,
+    const StateFolder& state, const FileMoved& moved);
 
 }  // namespace tavrel

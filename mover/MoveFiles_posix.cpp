@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
-#include <map>
 #include <optional>
 #include <set>
 
@@ -19,7 +18,7 @@
 #include "MoveBackCheck.h"
 #include "MoveJournal.h"
 #include "MoveReasons.h"
-#include "MovedStamps.h"
+#include "MovedLog.h"
 #include "NoReplaceRename.h"
 #include "RemovalRights.h"
 #include "SettingsFolder.h"
@@ -115,6 +114,54 @@ std::optional<std::string> Foresee(const MoveFolder& source, const MatchingEntry
     return std::nullopt;
 }
 
+// What a run has done, as it goes: each file moved with its look in the target folder, and
+// the log that tells the next run of the task what this one moved if it is killed. A
+// preview (`moving` false) only lists the files.
+class Progress {
+  public:
+    Progress(MoveOutcome& outcome, bool moving, const StateFolder& state, const MoveFolder& source,
+             const MoveFolder& target)
+        : outcome_(outcome), moving_(moving), state_(state), source_(source), target_(target) {}
+
+    void Moved(const std::string& name, std::optional<FileStamp> stamp) {
+        if (!reported_.insert(name).second) {
+            return;
+        }
+        outcome_.moved.push_back(name);
+        if (!moving_) {
+            return;
+        }
+        struct stat status {};
+        if (!stamp && StatusOf(target_.fd, name.c_str(), status)) {
+            stamp = StampOf(status);
+        }
+        if (!log_ && state_.fd) {
+            log_ = MovedLog::Begin(state_.fd.get(), source_, target_);
+        }
+        if (stamp) {
+            log_.Add(name, *stamp);
+            outcome_.stamps.emplace(name, *stamp);
+        }
+    }
+
+    void Record(const std::string& name, std::optional<std::string> problem) {
+        if (problem) {
+            outcome_.notMoved.push_back({name, std::move(*problem)});
+        } else {
+            Moved(name, std::nullopt);
+        }
+    }
+
+  private:
+    MoveOutcome& outcome_;
+    bool moving_;
+    const StateFolder& state_;
+    const MoveFolder& source_;
+    const MoveFolder& target_;
+    std::set<std::string> reported_;
+    MovedLog log_;  // begun at the first file moved
+};
+
 // Both the move and its preview: the same folders, matching and checks, so that the
 // preview can never disagree with the move it foresees.
 MoveOutcome Run(const MoveCommand& command, bool preview) {
@@ -147,15 +194,24 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         return outcome;
     }
     const StateFolder state = preview ? StateFolder() : OpenStateFolder();
+    Progress progress(outcome, !preview, state, sourceFolder, targetFolder);
     std::set<std::string> held;  // sources another task's stopped move has copied already
     if (!preview) {
         LegacyLeftovers legacy = SettleLegacyLeftovers(sourceFolder, targetFolder);
-        outcome.moved = std::move(legacy.finished);
-        outcome.notMoved = std::move(legacy.stayed);
+        std::ranges::move(legacy.stayed, std::back_inserter(outcome.notMoved));
+        for (const std::string& name : legacy.finished) {
+            progress.Moved(name, std::nullopt);
+        }
         if (state.fd) {
+            // What a killed run moved before it could tell, then what it left half done.
+            for (auto& [name, stamp] : TakeMovedLogs(state.fd.get(), sourceFolder, targetFolder)) {
+                progress.Moved(name, stamp);
+            }
             InterruptedMoves interrupted =
                 FinishInterruptedMoves(state.fd.get(), sourceFolder, targetFolder);
-            std::ranges::move(interrupted.finished, std::back_inserter(outcome.moved));
+            for (const std::string& name : interrupted.finished) {
+                progress.Moved(name, std::nullopt);
+            }
             std::ranges::move(interrupted.stayed, std::back_inserter(outcome.notMoved));
             held = std::move(interrupted.held);
         }
@@ -180,7 +236,6 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     const bool inSettingsFolder = IsSettingsFolder(source.status);
     bool anyMatch = !outcome.moved.empty() || !outcome.notMoved.empty();
     std::vector<MatchingEntry> across;
-    std::map<std::string, FileStamp> stamps;  // of the files moved, read as they went
     // Begun at the first name held by an empty file for a file renamed over it, on a file
     // system that cannot refuse to replace in a rename.
     MoveJournal placeholders;
@@ -191,12 +246,8 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         }
         return placeholders ? placeholders.RecordPlaceholder(name, placeholder) : error;
     };
-    const auto record = [&outcome](const std::string& name, std::optional<std::string> problem) {
-        if (problem) {
-            outcome.notMoved.push_back({name, std::move(*problem)});
-        } else {
-            outcome.moved.push_back(name);
-        }
+    const auto record = [&progress](const std::string& name, std::optional<std::string> problem) {
+        progress.Record(name, std::move(problem));
     };
     for (const MatchingEntry& entry : listing.entries) {
         if (held.contains(entry.name)) {
@@ -234,24 +285,22 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
                 stamp, mustCopy);
             if (mustCopy) {
                 across.push_back(entry);
-            } else {
+            } else if (problem) {
                 record(entry.name, std::move(problem));
-            }
-            if (stamp) {
-                stamps.emplace(entry.name, *stamp);
+            } else {
+                progress.Moved(entry.name, stamp);
             }
         }
     }
-    std::vector<CopiedMove> copied =
-        MoveAcrossFileSystems(sourceFolder, across, targetFolder, state);
+    std::vector<std::optional<std::string>> copied =
+        MoveAcrossFileSystems(sourceFolder, across, targetFolder, state,
+                              [&progress](const std::string& name, const FileStamp& stamp) {
+                                  progress.Moved(name, stamp);
+                              });
     for (std::size_t i = 0; i < across.size(); ++i) {
-        record(across[i].name, std::move(copied[i].problem));
-        if (copied[i].stamp) {
-            stamps.emplace(across[i].name, *copied[i].stamp);
+        if (copied[i]) {
+            record(across[i].name, std::move(copied[i]));
         }
-    }
-    if (!preview) {
-        outcome.stamps = StampsOfMoved(target.fd.get(), outcome.moved, std::move(stamps));
     }
     if (!anyMatch) {
         outcome.error = std::string(NoMatchError);

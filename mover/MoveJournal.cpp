@@ -1,6 +1,5 @@
 #include "MoveJournal.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <string_view>
 
 #include "FileIdentity.h"
+#include "FolderNames.h"
 #include "InterruptedMove.h"
 #include "JournalFields.h"
 #include "JournalStamps.h"
@@ -259,24 +259,6 @@ void MoveJournal::Remove() {
 
 namespace {
 
-// The journals about `source` in the state folder `stateDir`.
-std::vector<std::string> JournalsAbout(int stateDir, const MoveFolder& source) {
-    const std::string stem = SourceStem(source);
-    std::vector<std::string> names;
-    const int listFd = openat(stateDir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (DIR* listing = listFd < 0 ? nullptr : fdopendir(listFd)) {
-        while (const dirent* entry = readdir(listing)) {
-            if (std::string_view(entry->d_name).starts_with(stem)) {
-                names.emplace_back(entry->d_name);
-            }
-        }
-        closedir(listing);
-    } else if (listFd >= 0) {
-        close(listFd);
-    }
-    return names;
-}
-
 // The sources named by a journal of another task, from the same source folder into another
 // target, whose copies have their names there: moved by this task before that one finishes
 // its move, each would end in both targets. Where that target cannot be looked at now (a
@@ -303,7 +285,7 @@ void HoldForTheirTask(const MoveFolder& source, const Journal& journal, Interrup
 InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
                                         const MoveFolder& target) {
     InterruptedMoves moves;
-    for (std::string& name : JournalsAbout(stateDir, source)) {
+    for (std::string& name : NamesStartingWith(stateDir, SourceStem(source))) {
         MoveJournal journal;
         journal.fd_ = UniqueFd(openat(stateDir, name.c_str(),
                                       O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));

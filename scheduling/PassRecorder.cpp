@@ -92,8 +92,8 @@ std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::st
         const std::string signal = SignalText(killedBy);
         events.push_back(With(task, {}, Outcome::Failed,
                               "the mover was killed by " + signal +
-                                  " before it ended: what it did not report moving stayed "
-                                  "where it was, and the next pass tries it again.",
+                                  " before it ended: the next pass of the task reports what it "
+                                  "moved and tries the rest again.",
                               Key(MoverKilledKey, signal)));
     }
     return events;

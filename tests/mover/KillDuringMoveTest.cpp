@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <chrono>
@@ -8,12 +9,15 @@
 #include <filesystem>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "CrossFileSystemFixture.h"
+#include "HeldMover.h"
 #include "InterpreterRun.h"
+#include "MoveOutcome.h"
 #include "MoveReasons.h"
 
 namespace tavrel::testing {
@@ -176,12 +180,67 @@ TEST_F(KillDuringMove, TheNextRunFinishesWhatAKillLeftInBothFolders) {
 
         const InterpreterResult next = RunInterpreter(parameters);
 
+        // The next run tells what the killed one moved too, so that no move is missing
+        // from the history.
         EXPECT_EQ(next.exitCode, 0) << next.output;
-        EXPECT_EQ(next.output, std::to_string(inSource) + " file(s) moved.\n");
+        EXPECT_EQ(next.output, std::to_string(FileCount) + " file(s) moved.\n")
+            << inSource << " were left in the source";
         ExpectEveryFileInTargetOnly();
         EXPECT_FALSE(HasLeftovers(from));
         EXPECT_FALSE(HasLeftovers(to));
         EXPECT_FALSE(HasJournals());
+    }
+}
+
+// A run killed part of the way never gets to report what it moved; the next run of the task
+// reports those moves beside its own, each once, with how the file looks in the target, so
+// that the history names every move and Move back can reach it. On one disk, where nothing
+// is left half done, and across two.
+TEST_F(KillDuringMove, TheNextRunTellsWhatAKilledOneMoved) {
+    if (!HeldMover::Possible()) {
+        GTEST_SKIP() << "strace is needed to kill the mover at a chosen system call";
+    }
+    const fs::path oneDisk = memory / "to";
+    fs::create_directory(oneDisk);
+    const struct {
+        const char* what;
+        fs::path target;
+        const char* kill;
+    } cases[] = {
+        {"one disk", oneDisk, "renameat2:signal=KILL:when=40"},
+        {"across disks", to, "unlinkat:signal=KILL:when=70"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PutBackInSource();
+        for (int i = 0; i < FileCount; ++i) {
+            fs::remove(c.target / Name(i));
+        }
+        const std::string parameters = MoveParameters(from.string(), "*.bin", c.target.string());
+        RunInjected(parameters, {c.kill});
+        int left = 0;
+        for (int i = 0; i < FileCount; ++i) {
+            left += fs::exists(from / Name(i));
+        }
+        ASSERT_GT(left, 0) << "the kill came too late";
+        ASSERT_LT(left, FileCount) << "the kill came too soon";
+
+        const MoveOutcome next = ReadMoveReport(RunInterpreter(parameters, {"--report"}).output);
+
+        std::set<std::string> moved(next.moved.begin(), next.moved.end());
+        EXPECT_EQ(moved.size(), next.moved.size()) << "a move told twice";
+        EXPECT_EQ(moved.size(), static_cast<std::size_t>(FileCount));
+        EXPECT_TRUE(next.notMoved.empty());
+        for (int i = 0; i < FileCount; ++i) {
+            SCOPED_TRACE(Name(i));
+            struct stat now {};
+            ASSERT_EQ(stat((c.target / Name(i)).c_str(), &now), 0);
+            const auto stamp = next.stamps.find(Name(i));
+            ASSERT_NE(stamp, next.stamps.end());
+            ASSERT_TRUE(stamp->second.identity);
+            EXPECT_EQ(stamp->second.identity->inode, now.st_ino);
+            EXPECT_EQ(stamp->second.size, now.st_size);
+        }
     }
 }
 

@@ -1,0 +1,150 @@
+#include "MovedLog.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "FolderNames.h"
+#include "ReadWhole.h"
+#include "UnguessableName.h"
+
+namespace tavrel {
+
+namespace {
+
+// A record is the name and the stamp, each ended by a NUL, then this byte, stored last: a
+// record without it was cut short by a kill. The rest of the file holds zeros.
+constexpr char Committed = '\n';
+constexpr std::size_t FirstSize = std::size_t{1} << 20;
+// Far more than a run of a million files writes.
+constexpr std::size_t MaxLogBytes = std::size_t{1} << 30;
+
+std::string LogStem(const MoveFolder& source, const MoveFolder& target) {
+    return "moved-" + std::to_string(source.status.st_dev) + "-" +
+           std::to_string(source.status.st_ino) + "-" + std::to_string(target.status.st_dev) + "-" +
+           std::to_string(target.status.st_ino) + "-";
+}
+
+void ReadRecords(std::string_view text, std::vector<std::pair<std::string, FileStamp>>& moves) {
+    while (!text.empty() && text.front() != '\0') {
+        const std::size_t nameEnd = text.find('\0');
+        const std::size_t stampEnd =
+            nameEnd == std::string_view::npos ? nameEnd : text.find('\0', nameEnd + 1);
+        if (stampEnd == std::string_view::npos || stampEnd + 1 >= text.size() ||
+            text[stampEnd + 1] != Committed) {
+            return;
+        }
+        const std::optional<FileStamp> stamp =
+            ParseFileStamp(text.substr(nameEnd + 1, stampEnd - nameEnd - 1));
+        if (stamp) {
+            moves.emplace_back(std::string(text.substr(0, nameEnd)), *stamp);
+        }
+        text.remove_prefix(stampEnd + 2);
+    }
+}
+
+}  // namespace
+
+MovedLog::MovedLog(MovedLog&& other) noexcept
+    : stateDir_(other.stateDir_),
+      fd_(std::move(other.fd_)),
+      name_(std::move(other.name_)),
+      mapped_(std::exchange(other.mapped_, nullptr)),
+      size_(other.size_),
+      used_(other.used_) {}
+
+MovedLog& MovedLog::operator=(MovedLog&& other) noexcept {
+    if (this != &other) {
+        Remove();
+        stateDir_ = other.stateDir_;
+        fd_ = std::move(other.fd_);
+        name_ = std::move(other.name_);
+        mapped_ = std::exchange(other.mapped_, nullptr);
+        size_ = other.size_;
+        used_ = other.used_;
+    }
+    return *this;
+}
+
+MovedLog MovedLog::Begin(int stateDir, const MoveFolder& source, const MoveFolder& target) {
+    MovedLog log;
+    log.name_ = UnguessableName(LogStem(source, target));
+    log.fd_ = UniqueFd(openat(stateDir, log.name_.c_str(),
+                              O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (!log.fd_) {
+        return MovedLog();
+    }
+    log.stateDir_ = stateDir;
+    flock(log.fd_.get(), LOCK_EX | LOCK_NB);
+    if (!log.Grow(FirstSize)) {
+        return MovedLog();
+    }
+    return log;
+}
+
+bool MovedLog::Grow(std::size_t needed) {
+    std::size_t size = size_ == 0 ? FirstSize : size_;
+    while (size < needed) {
+        size *= 2;
+    }
+    if (size > MaxLogBytes || ftruncate(fd_.get(), static_cast<off_t>(size)) != 0) {
+        return false;
+    }
+    void* mapped = mapped_ == nullptr
+                       ? mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd_.get(), 0)
+                       : mremap(mapped_, size_, size, MREMAP_MAYMOVE);
+    if (mapped == MAP_FAILED) {
+        return false;
+    }
+    mapped_ = static_cast<char*>(mapped);
+    size_ = size;
+    return true;
+}
+
+void MovedLog::Add(const std::string& name, const FileStamp& stamp) {
+    const std::string text = FileStampText(stamp);
+    const std::size_t length = name.size() + 1 + text.size() + 1;
+    if (mapped_ == nullptr || (used_ + length + 1 > size_ && !Grow(used_ + length + 1))) {
+        return;
+    }
+    std::memcpy(mapped_ + used_, name.c_str(), name.size() + 1);
+    std::memcpy(mapped_ + used_ + name.size() + 1, text.c_str(), text.size() + 1);
+    // The record is whole before it is marked so, whenever the process is killed.
+    std::atomic_signal_fence(std::memory_order_release);
+    mapped_[used_ + length] = Committed;
+    used_ += length + 1;
+}
+
+void MovedLog::Remove() {
+    if (mapped_ != nullptr) {
+        munmap(mapped_, size_);
+        mapped_ = nullptr;
+        unlinkat(stateDir_, name_.c_str(), 0);
+    } else if (fd_) {
+        unlinkat(stateDir_, name_.c_str(), 0);
+    }
+    fd_ = UniqueFd();
+}
+
+std::vector<std::pair<std::string, FileStamp>> TakeMovedLogs(int stateDir, const MoveFolder& source,
+                                                             const MoveFolder& target) {
+    std::vector<std::pair<std::string, FileStamp>> moves;
+    for (const std::string& name : NamesStartingWith(stateDir, LogStem(source, target))) {
+        const UniqueFd fd(openat(stateDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+            continue;  // a running mover's
+        }
+        ReadRecords(ReadWhole(fd.get(), MaxLogBytes), moves);
+        unlinkat(stateDir, name.c_str(), 0);
+    }
+    return moves;
+}
+
+}  // namespace tavrel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FileStamp.h"
+#include "MoveFolder.h"
+#include "UniqueFd.h"
+
+namespace tavrel {
+
+// The files a run has moved, kept as it goes in a file of the user's private state folder
+// (StateFolder.h) mapped into memory, so that keeping each costs no call to the system, and
+// what was kept survives the run being killed: the system writes the mapped pages out
+// whatever becomes of the process. A run that ends reports its moves itself and removes
+// its log; the log of a killed run tells the next run of the task which moves to report,
+// so that the history names every file moved and Move back can reach it.
+class MovedLog {
+  public:
+    // Begins the log of a run from `source` to `target` in the state folder `stateDir`;
+    // without one (the folder cannot be written) the run goes on unlogged.
+    static MovedLog Begin(int stateDir, const MoveFolder& source, const MoveFolder& target);
+
+    MovedLog() = default;
+    MovedLog(MovedLog&& other) noexcept;
+    MovedLog& operator=(MovedLog&& other) noexcept;
+    MovedLog(const MovedLog&) = delete;
+    MovedLog& operator=(const MovedLog&) = delete;
+    ~MovedLog() { Remove(); }
+
+    explicit operator bool() const { return mapped_ != nullptr; }
+
+    // The file `name` moved, looking like `stamp` in the target folder.
+    void Add(const std::string& name, const FileStamp& stamp);
+
+  private:
+    bool Grow(std::size_t needed);
+    void Remove();
+
+    int stateDir_ = -1;
+    UniqueFd fd_;
+    std::string name_;
+    char* mapped_ = nullptr;
+    std::size_t size_ = 0;
+    std::size_t used_ = 0;
+};
+
+// The moves that the logs of killed runs of the task from `source` to `target` name, with
+// their stamps; the logs are removed. Logs of running movers are passed over.
+std::vector<std::pair<std::string, FileStamp>> TakeMovedLogs(int stateDir, const MoveFolder& source,
+                                                             const MoveFolder& target);
+
+}  // namespace tavrel
