@@ -71,7 +71,7 @@ int DropLentRights(int target, const struct stat& source, struct stat& copy) {
 std::optional<std::string> Copy(const MoveFolder& source, int folderError, int targetDir,
                                 MoveJournal& journal, Pending& pending) {
     const std::string& name = pending.entry->name;
-    pending.hold = SourceHold::Take(source.fd, name);
+    pending.hold = SourceHold::Take(source.fd, name, true, SourceHold::Breaks::Give);
     if (pending.hold.state() == SourceHold::State::Refused) {
         return pending.hold.Reason();
     }
@@ -201,12 +201,17 @@ struct Batch {
 // as few files as possible in both folders.
 void FinishBatch(const MoveFolder& source, Batch& batch, int targetDir, const FileMoved& moved) {
     const int syncError = batch.pending.empty() || syncfs(targetDir) == 0 ? 0 : errno;
+    // Until here another program opening a source got it at once, and the source stays;
+    // from here it waits until that source's move is done.
+    const SourceHold::CommitPhase committing;
     std::vector<JournalEntry> journalled;
     for (Pending& pending : batch.pending) {
         *pending.result = syncError != 0 ? std::optional(SystemReason(syncError)) : Check(pending);
         if (!*pending.result) {
             pending.index = journalled.size();
             journalled.push_back({pending.entry->name, pending.hold.before(), pending.copy});
+        } else {
+            pending.hold = SourceHold();
         }
     }
     const int journalError = journalled.empty() ? 0 : batch.journal.RecordEntries(journalled);
@@ -229,6 +234,7 @@ void FinishBatch(const MoveFolder& source, Batch& batch, int targetDir, const Fi
                 moved(pending.entry->name, pending.stamp);
             }
         }
+        pending.hold = SourceHold();  // its file is done: whoever waits for it goes on
     }
     // The partial copies left go before the journal that names them.
     batch.pending.clear();

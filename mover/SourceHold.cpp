@@ -13,16 +13,49 @@ namespace tavrel {
 
 namespace {
 
-// A broken lease is announced with SIGIO, whose default is to end the process. The mover
-// asks the lease instead of waiting for the signal.
+// A broken lease is announced with SIGIO, whose default is to end the process. For a
+// rename the mover asks the lease instead of waiting for the signal.
 void IgnoreLeaseBreakSignal() {
     static const bool ignored = std::signal(SIGIO, SIG_IGN) != SIG_ERR;
     (void)ignored;
 }
 
+volatile std::sig_atomic_t committing = 0;
+
+// The lease of the file the signal names is given back at once, unless a move is being
+// committed: the program that opened the file goes on, and the hold finds its lease gone.
+void GiveLeaseBack(int, siginfo_t* info, void*) {
+    if (committing == 0) {
+        const int saved = errno;
+        fcntl(info->si_fd, F_SETLEASE, F_UNLCK);
+        errno = saved;
+    }
+}
+
+// The signal that tells a copy's hold which of its files another program opens.
+int LeaseBreakSignal() {
+    static const int signal = [] {
+        struct sigaction answer {};
+        answer.sa_sigaction = GiveLeaseBack;
+        answer.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigemptyset(&answer.sa_mask);
+        const int number = SIGRTMIN + 1;
+        return sigaction(number, &answer, nullptr) == 0 ? number : 0;
+    }();
+    return signal;
+}
+
 }  // namespace
 
-SourceHold SourceHold::Take(int folder, const std::string& name, bool withStatus) {
+SourceHold::CommitPhase::CommitPhase() {
+    committing = 1;
+}
+
+SourceHold::CommitPhase::~CommitPhase() {
+    committing = 0;
+}
+
+SourceHold SourceHold::Take(int folder, const std::string& name, bool withStatus, Breaks breaks) {
     IgnoreLeaseBreakSignal();
     SourceHold hold;
     const auto refuse = [&hold](std::string reason, bool inUse = false) {
@@ -40,6 +73,10 @@ SourceHold SourceHold::Take(int folder, const std::string& name, bool withStatus
     }
     // Only a regular file takes a lease, so one granted also tells what the file is.
     if (hold.fd_) {
+        // Told before the lease exists, so that no break can come unanswered.
+        if (breaks == Breaks::Give && LeaseBreakSignal() != 0) {
+            fcntl(hold.fd_.get(), F_SETSIG, LeaseBreakSignal());
+        }
         if (fcntl(hold.fd_.get(), F_SETLEASE, F_WRLCK) == 0) {
             hold.state_ = State::Leased;
             if (withStatus && fstat(hold.fd_.get(), &hold.before_) != 0) {

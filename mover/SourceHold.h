@@ -28,9 +28,18 @@ class SourceHold {
         Refused,  // it stays: see Reason()
     };
 
+    // How a hold answers another program that opens its file meanwhile.
+    enum class Breaks {
+        Wait,  // the program waits until the hold lets go: for a rename, which takes an instant
+        Give,  // the lease is given back at once and the file stays for a later pass: for a
+               // copy, which may take long, except while its move is being committed
+               // (CommitPhase)
+    };
+
     // `withStatus`: before() is wanted even when the lease is granted (a copy needs it; a
     // rename does not, and spares a call per file).
-    static SourceHold Take(int folder, const std::string& name, bool withStatus = true);
+    static SourceHold Take(int folder, const std::string& name, bool withStatus = true,
+                           Breaks breaks = Breaks::Wait);
 
     State state() const { return state_; }
     bool InUse() const { return inUse_; }
@@ -46,6 +55,17 @@ class SourceHold {
 
     // Why a Refused file stays in the source folder.
     const std::string& Reason() const { return reason_; }
+
+    // While one lives, leases are no longer given back: the copies have their names and the
+    // sources are being removed, which must happen to the file as it was copied. Whoever
+    // opens a source then waits until its hold lets go, at most until the batch is done.
+    class CommitPhase {
+      public:
+        CommitPhase();
+        ~CommitPhase();
+        CommitPhase(const CommitPhase&) = delete;
+        CommitPhase& operator=(const CommitPhase&) = delete;
+    };
 
   private:
     State state_ = State::Refused;

@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildProcess.h"
 #include "CrossFileSystemFixture.h"
 #include "HeldMover.h"
 #include "InterpreterRun.h"
@@ -204,21 +205,6 @@ class LockEveryNewFile {
     bool ready_ = false;
 };
 
-// The exit status of the child `pid`, or nothing when it had not ended after `seconds` (it
-// is killed then): a mover that waits without end is a task stopped for good.
-std::optional<int> EndsWithin(pid_t pid, int seconds) {
-    for (int tenth = 0; tenth < seconds * 10; ++tenth) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) {
-            return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return std::nullopt;
-}
-
 // No lock another user takes on what the mover writes into a shared target folder holds a
 // move up. The mover is slowed at each lock it takes itself, so that the other user's lock
 // comes first wherever the mover would lock a file it has just made.
@@ -234,12 +220,19 @@ TEST_F(SharedFolders, ALockAnotherUserTakesHoldsNoMoveUp) {
     LockEveryNewFile locker(target);
     ASSERT_TRUE(locker.ready());
 
-    const pid_t mover = SpawnProgram(
+    const std::vector<std::string> command =
         Injected(Later(60, {interpreter, MoveParameters(drop.string(), "*.mp4", target.string())}),
-                 {"flock:delay_enter=200000"}, "nobody"));
-    ASSERT_GT(mover, 0);
+                 {"flock:delay_enter=200000"}, "nobody");
+    ChildProcess mover([&command] {
+        const pid_t pid = SpawnProgram(command);
+        int status = 0;
+        return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
+               WEXITSTATUS(status) == 0;
+    });
 
-    EXPECT_EQ(EndsWithin(mover, 30), 0) << "the mover waited for another user's lock";
+    ASSERT_TRUE(mover.EndsWithin(std::chrono::seconds(30)))
+        << "the mover waited for another user's lock";
+    EXPECT_TRUE(mover.Succeeded());
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(fs::exists(target / ("clip" + std::to_string(i) + ".mp4")));
         EXPECT_FALSE(fs::exists(drop / ("clip" + std::to_string(i) + ".mp4")));

@@ -31,6 +31,7 @@ class ChildProcess {
     }
 
     bool started() const { return pid_ > 0; }
+    pid_t pid() const { return pid_; }
     void Kill() const { ::kill(pid_, SIGKILL); }
 
     // True when the child ran to its end and its work succeeded.
