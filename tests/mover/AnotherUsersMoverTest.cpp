@@ -7,35 +7,25 @@
 #include <filesystem>
 #include <string>
 
-#include "CrossFileSystemFixture.h"
 #include "HeldMover.h"
 #include "InterpreterRun.h"
 #include "MoveOutcome.h"
+#include "TwoUsersFixture.h"
 
 namespace tavrel::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t Nobody = 65534;
-
 // Another user's mover, which may move this user's files (their folders let it) but may
 // not take a lease on them, with a clock of its own to tell how long ago a file changed.
-class AnotherUsersMover : public CrossFileSystemFixture {
+class AnotherUsersMover : public TwoUsersFixture {
   protected:
     void SetUp() override {
-        if (geteuid() != 0) {
-            GTEST_SKIP() << "only root can run the mover as a user that may not lease the files";
-        }
-        if (access(FakeTime, X_OK) != 0) {
-            GTEST_SKIP() << "faketime is needed to run the mover with a clock ahead";
-        }
-        CrossFileSystemFixture::SetUp();
+        TwoUsersFixture::SetUp();
         if (IsSkipped()) {
             return;
         }
-        fs::copy_file(InterpreterPath(), interpreter);
-        chmod(memory.c_str(), 0755);
         for (const fs::path& folder : {from, to}) {
             fs::create_directory(folder);
             chmod(folder.c_str(), 0777);
@@ -52,7 +42,6 @@ class AnotherUsersMover : public CrossFileSystemFixture {
         return command;
     }
 
-    const std::string interpreter = (disk / "tavrel-cmd").string();
     const fs::path from = disk / "from";
     const fs::path to = disk / "to";
 };

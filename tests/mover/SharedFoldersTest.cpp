@@ -16,39 +16,28 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "CrossFileSystemFixture.h"
 #include "HeldMover.h"
 #include "InterpreterRun.h"
 #include "MoveOutcome.h"
+#include "TwoUsersFixture.h"
 
 namespace tavrel::testing {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uid_t Root = 0;
 constexpr uid_t User = 4321;
-constexpr uid_t Nobody = 65534;
 
 // A drop folder that everybody may write in (mode 1777) on one disk, owned by the user
 // whose task moves its files to a folder of theirs on another disk: whatever another user
 // puts there is moved by the user's mover, as the user.
-class SharedFolders : public CrossFileSystemFixture {
+class SharedFolders : public TwoUsersFixture {
   protected:
     void SetUp() override {
-        if (geteuid() != Root) {
-            GTEST_SKIP() << "only root can act as two users";
-        }
-        if (access(FakeTime, X_OK) != 0) {
-            GTEST_SKIP() << "faketime is needed to run the mover with a clock ahead";
-        }
-        CrossFileSystemFixture::SetUp();
+        TwoUsersFixture::SetUp();
         if (IsSkipped()) {
             return;
         }
-        fs::copy_file(InterpreterPath(), interpreter);
-        chmod(disk.path().c_str(), 0755);
-        chmod(memory.c_str(), 0755);
         drop = memory / "drop";
         fs::create_directory(drop);
         fs::create_directory(target);
@@ -74,7 +63,6 @@ class SharedFolders : public CrossFileSystemFixture {
                                        MoveParameters(drop.string(), fileType, target.string())}));
     }
 
-    const std::string interpreter = (disk / "tavrel-cmd").string();
     fs::path drop;  // in memory, once the fixture has made that folder
     const fs::path target = disk / "videos";
 };
