@@ -56,6 +56,16 @@ while IFS= read -r binary; do
 done < <(find "$folder" -iname '*.exe' -o -iname '*.dll')
 [ -z "$unstripped" ] || fail "not stripped:$unstripped"
 
+# What the tests reach into a mover with is built into the tests' own mover alone: a shipped
+# program that would sleep for ever when a variable asks is no program to ship.
+hooked=
+while IFS= read -r binary; do
+    if grep -qa TAVREL_TEST_PAUSE "$binary"; then
+        hooked+=" ${binary#"$folder"/}"
+    fi
+done < <(find "$folder" -iname '*.exe' -o -iname '*.dll')
+[ -z "$hooked" ] || fail "a test's pause ships in:$hooked"
+
 # Wine's drive Z: is the Linux root.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 expect_program_moves_a_file windows_path "$wine" "$folder/tavrel.exe"
