@@ -6,6 +6,7 @@
 #include "FolderEntries_windows.h"
 #include "FolderFiles_windows.h"
 #include "FolderTurn.h"
+#include "LongPath.h"
 #include "MoveAcrossDrives_windows.h"
 #include "MoveBackCheck_windows.h"
 #include "MoveFiles.h"
@@ -43,7 +44,8 @@ OpenFolder OpenFolderNamed(const std::string& path, FolderRole role) {
                        " folder \"" + path + "\" is no valid name.";
         return folder;
     }
-    folder.path = *wide;
+    // Opened in the long form, past 260 characters; the task's text stays as it was typed.
+    folder.path = LongPathForm(*wide);
     folder.handle = UniqueHandle(
         CreateFileW(folder.path.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
                     FolderShare, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
