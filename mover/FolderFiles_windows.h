@@ -34,6 +34,11 @@ struct FileStatus {
 // The status of the file or folder open as `handle`; false when the system cannot tell.
 bool StatusOf(HANDLE handle, FileStatus& status);
 
+// The same for a file opened by its name in a folder on the volume `volume` (OpenInFolder,
+// without following a link): it lies on its folder's volume, so the volume is not asked
+// for again, which costs the mover a round trip per file under Wine.
+bool StatusInFolder(HANDLE file, DWORD volume, FileStatus& status);
+
 // How a file is opened.
 struct OpenRequest {
     ACCESS_MASK access = 0;

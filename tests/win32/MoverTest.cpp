@@ -174,6 +174,37 @@ TEST_F(WindowsMover, AMoveKilledMidWayIsFinishedAtTheNextPass) {
     }
 }
 
+// Across drives the files go in batches: a kill once a batch's copies had their names
+// leaves every file of it in both folders, and the next run removes each source, the
+// journal naming them all.
+TEST_F(WindowsMover, ABatchKilledOnceItsCopiesHadTheirNamesIsFinishedWhole) {
+    const Pair& pair = pairs[1];
+    const std::map<std::string, std::string> files = {
+        {"a.mp4", Noise(5, 3)}, {"b.mp4", ""}, {"c.mp4", Noise((1u << 20) + 7, 4)}};
+    for (const auto& [name, bytes] : files) {
+        WriteFile(pair.from / name, bytes);
+    }
+    {
+        MoverProcess mover(MoveText(pair.from, "*.mp4", pair.to), L"--report", {}, "placed");
+        ASSERT_TRUE(mover.Paused()) << "the mover never placed its copies";
+        mover.Kill();
+        mover.Finish();
+    }
+    for (const auto& [name, bytes] : files) {
+        EXPECT_TRUE(ReadFile(pair.from / name) == bytes) << name;
+        EXPECT_TRUE(ReadFile(pair.to / name) == bytes) << name;
+    }
+
+    const MoveOutcome next = RunMover(MoveText(pair.from, "*.mp4", pair.to)).Outcome();
+
+    EXPECT_EQ(Moved(next), (std::set<std::string>{"a.mp4", "b.mp4", "c.mp4"}));
+    EXPECT_TRUE(Names(pair.from).empty());
+    for (const auto& [name, bytes] : files) {
+        EXPECT_TRUE(ReadFile(pair.to / name) == bytes) << name;
+    }
+    EXPECT_FALSE(HasMoversFiles(pair.to));
+}
+
 // A recording, a download or a document being edited keeps its file: the writer goes on
 // writing into it where it is, whatever it lets others do.
 TEST_F(WindowsMover, AFileAnotherProgramHasOpenStays) {
