@@ -77,6 +77,15 @@ start_wine() {
     timeout 300 "$wine" wineboot --init >/dev/null 2>&1
 }
 
+# Wine's mount manager lists the drives of its prefix as it starts: drives mapped in
+# dosdevices afterwards are reached by their letters, but listed (GetLogicalDrives, as a
+# folder browser asks) only once the prefix has started again.
+restart_wine() {
+    "$wineserver" -k
+    "$wineserver" -p
+    timeout 300 "$wine" wineboot >/dev/null 2>&1
+}
+
 stop_wine() {
     "$wineserver" -k 2>/dev/null || true
 }

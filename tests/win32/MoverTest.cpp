@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DrivePairs.h"
+#include "MappedDrive.h"
 #include "MoveReasons.h"
 #include "MoverProcess.h"
 #include "TemporaryFolder.h"
@@ -291,6 +292,38 @@ TEST_F(WindowsMover, TasksSharingASourceTakeTurns) {
         EXPECT_NE(inAll, inData) << name << " must be in exactly one target";
         EXPECT_TRUE(ReadFile((inAll ? all : data) / name) == bytes) << name;
     }
+}
+
+// A task on a drive letter the user mapped (a share as Z:, a folder with "subst"): the
+// mover runs with the user's own rights, so it sees the drives of the user's session, and
+// moves into and out of such a folder as into any other.
+TEST(WindowsMoverDrives, AMappedDriveLetterWorksForATask) {
+    MappedDrive drive(L"TAVREL_TEST_MAPPED_DRIVE");
+    if (!drive.usable()) {
+        GTEST_SKIP() << "no drive could be mapped: name one in TAVREL_TEST_MAPPED_DRIVE (the "
+                        "Windows suite maps one under Wine)";
+    }
+    TemporaryFolder local;
+    const fs::path nas = drive.root() / "NAS", videos = nas / "Videos";
+    const fs::path camera = local / "camera", watched = local / "watched";
+    for (const fs::path& folder : {nas, videos, camera, watched}) {
+        fs::create_directory(folder);
+    }
+    WriteFile(camera / "clip.MP4", "clip");
+    WriteFile(camera / "notes.txt", "notes");
+
+    const MoverRun in = RunMover(MoveText(camera, "*.MP4", videos));
+    const MoverRun out = RunMover(MoveText(videos, "*.mp4", watched));
+
+    EXPECT_EQ(in.exitCode, 0u) << in.output;
+    EXPECT_EQ(Moved(in.Outcome()), std::set<std::string>{"clip.MP4"});
+    EXPECT_EQ(out.exitCode, 0u) << out.output;
+    EXPECT_EQ(Moved(out.Outcome()), std::set<std::string>{"clip.MP4"});
+    EXPECT_EQ(ReadFile(watched / "clip.MP4"), "clip");
+    EXPECT_EQ(ReadFile(camera / "notes.txt"), "notes");
+    EXPECT_TRUE(fs::is_empty(videos));
+    std::error_code ignored;
+    fs::remove_all(nas, ignored);
 }
 
 // Tavrel starts its movers in its settings folder; a task emptying that folder leaves the
