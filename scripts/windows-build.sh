@@ -69,9 +69,11 @@ wineserver=$(dirname "$wine")/wineserver64
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # A fresh Wine prefix in the new folder $1, exported as WINEPREFIX, with one server for the
-# whole run so that each program starts in a fraction of a second; stop_wine ends it.
+# whole run so that each program starts in a fraction of a second; stop_wine ends it. Wine's
+# menu builder stays off: what an installer puts into the prefix's Start menu must not
+# become entries of the Linux desktop's own menu.
 start_wine() {
-    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     mkdir "$WINEPREFIX"
     "$wineserver" -p
     timeout 300 "$wine" wineboot --init >/dev/null 2>&1
