@@ -27,12 +27,18 @@ if(MINGW)
         "${TAVREL_MINGW_RUNTIME_NOTICES}=MinGW-w64-runtime.txt")
 endif()
 
+# A text that is missing lets the program build and run, but stops its installing and
+# packaging: the folder may not go out without it.
 foreach(licence ${tavrel_licences})
     string(REGEX MATCH "^(.*)=([^=]*)$" ignored "${licence}")
     set(file "${CMAKE_MATCH_1}")
-    if(NOT EXISTS "${file}")
-        message(FATAL_ERROR "The Windows program must ship ${CMAKE_MATCH_2}, but ${file} does not "
-                            "exist: name the file in the variable that names it (cmake -L lists them)")
+    set(shipped "${CMAKE_MATCH_2}")
+    if(EXISTS "${file}")
+        install(FILES "${file}" DESTINATION licences RENAME "${shipped}")
+    else()
+        set(missing "The Windows program ships licences/${shipped}, but ${file} does not exist: name \
+the file in the variable that names it (cmake -L lists the TAVREL_ ones)")
+        message(WARNING "${missing}")
+        install(CODE "message(FATAL_ERROR \"${missing}\")")
     endif()
-    install(FILES "${file}" DESTINATION licences RENAME "${CMAKE_MATCH_2}")
 endforeach()
