@@ -122,9 +122,14 @@ TEST(LoginStart, TheRunCommandAsWindowsReadsItStartsTheProgramInItsSettingsFolde
     const UniqueHandle process(started.hProcess);
 
     // A bound, not a wait: under Wine the program and its mover take seconds to start.
+    // The history is written beside the settings once the pass is recorded, after the move.
+    const auto done = [&] {
+        std::error_code error;
+        return std::filesystem::exists(outbox / "clip.txt") &&
+               std::filesystem::file_size(settings / "History.log", error) > 0 && !error;
+    };
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(outbox / "clip.txt") &&
-           std::chrono::steady_clock::now() < deadline) {
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     EXPECT_EQ(::WaitForSingleObject(process.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT))
