@@ -2,15 +2,24 @@
 
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "HistoryFile.h"
+#include "LongPath.h"
 #include "UniqueHandle.h"
+#include "WideText.h"
 
 namespace tavrel::detail {
 
 namespace {
+
+// The history's files are opened in the long form, so a settings folder past 260
+// characters works. Their names are the program's own, plain ASCII.
+std::wstring Long(const char* file) {
+    return LongPathForm(Widen(file).value_or(std::wstring()));
+}
 
 int ErrnoOf(DWORD error) {
     switch (error) {
@@ -49,8 +58,8 @@ bool TakeTurn(HANDLE handle, std::chrono::milliseconds wait) {
 // waited for its turn, another may have made the file the older history and begun anew.
 bool NameLeadsTo(const char* file, HANDLE handle) {
     const UniqueHandle byName(
-        CreateFileA(file, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                    OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+        CreateFileW(Long(file).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION named{};
     BY_HANDLE_FILE_INFORMATION open{};
     return byName && GetFileInformationByHandle(byName.get(), &named) &&
@@ -66,7 +75,7 @@ bool NameLeadsTo(const char* file, HANDLE handle) {
 int AppendToFile(const char* file, const char* older, const std::string& bytes,
                  std::uintmax_t limit, std::chrono::milliseconds wait) {
     for (int attempt = 0; attempt < 8; ++attempt) {
-        UniqueHandle handle(CreateFileA(file, GENERIC_READ | FILE_APPEND_DATA,
+        UniqueHandle handle(CreateFileW(Long(file).c_str(), GENERIC_READ | FILE_APPEND_DATA,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                         nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (!handle) {
@@ -82,7 +91,8 @@ int AppendToFile(const char* file, const char* older, const std::string& bytes,
         GetFileSizeEx(handle.get(), &size);
         if (size.QuadPart > 0 &&
             static_cast<std::uintmax_t>(size.QuadPart) + bytes.size() > limit) {
-            const BOOL moved = MoveFileExA(file, older, MOVEFILE_REPLACE_EXISTING);
+            const BOOL moved =
+                MoveFileExW(Long(file).c_str(), Long(older).c_str(), MOVEFILE_REPLACE_EXISTING);
             const DWORD error = GetLastError();
             handle.Close();
             if (!moved) {
@@ -100,7 +110,7 @@ int AppendToFile(const char* file, const char* older, const std::string& bytes,
 }
 
 std::string ReadWholeFile(const char* file) {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(std::filesystem::path(Long(file)), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 

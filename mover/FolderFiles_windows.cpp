@@ -57,6 +57,29 @@ ULONGLONG ChangeTimeOf(HANDLE handle) {
                : 0;
 }
 
+bool StatusInFolder(HANDLE file, DWORD volume, FileStatus& status) {
+    FILE_BASIC_INFO basic{};
+    FILE_STANDARD_INFO standard{};
+    FILE_INTERNAL_INFORMATION index{};
+    IO_STATUS_BLOCK io{};
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileInformationByHandleEx(file, FileStandardInfo, &standard, sizeof standard)) {
+        return false;
+    }
+    const NTSTATUS asked =
+        NtQueryInformationFile(file, &io, &index, sizeof index, FileInternalInformation);
+    if (asked < 0) {
+        SetLastError(RtlNtStatusToDosError(asked));
+        return false;
+    }
+    status.id = {volume, static_cast<ULONGLONG>(index.IndexNumber.QuadPart)};
+    status.attributes = basic.FileAttributes;
+    status.size = static_cast<ULONGLONG>(standard.EndOfFile.QuadPart);
+    status.lastWrite = static_cast<ULONGLONG>(basic.LastWriteTime.QuadPart);
+    status.links = standard.NumberOfLinks;
+    return true;
+}
+
 UniqueHandle OpenInFolder(HANDLE folder, std::wstring_view name, const OpenRequest& request,
                           DWORD& error) {
     UNICODE_STRING text;

@@ -38,6 +38,11 @@ bool StatusOf(HANDLE handle, FileStatus& status);
 // which no program can set; 0 where the file system keeps no such time (FAT).
 ULONGLONG ChangeTimeOf(HANDLE handle);
 
+// The same for a file opened by its name in a folder on the volume `volume` (OpenInFolder,
+// without following a link): it lies on its folder's volume, so the volume is not asked
+// for again, which costs the mover a round trip per file under Wine.
+bool StatusInFolder(HANDLE file, DWORD volume, FileStatus& status);
+
 // How a file is opened.
 struct OpenRequest {
     ACCESS_MASK access = 0;

@@ -1,7 +1,5 @@
 #include "MoveAcrossDrives_windows.h"
 
-#include <vector>
-
 #include "MoveBackCheck_windows.h"
 #include "MoveReasons.h"
 #include "OwnFiles_windows.h"
@@ -14,33 +12,16 @@ namespace {
 
 constexpr DWORD CopyChunk = 1u << 20;
 
+// Files go in batches, as on POSIX systems: the journal is written once for a batch instead
+// of twice for every file. The limits bound the files held open, the data copied before
+// the first name is given, and the files a killed run leaves in both folders. Each copy is
+// still flushed on its own: Windows flushes a whole drive only for an administrator.
+constexpr std::size_t BatchFiles = MaxJournalEntries;
+constexpr ULONGLONG BatchBytes = ULONGLONG{256} << 20;
+
 // The attributes a copy takes from its file; hidden and system files never move.
 constexpr DWORD CarriedAttributes =
     FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED | FILE_ATTRIBUTE_READONLY;
-
-// Copies everything from `source` to `target`; 0, or the Windows error code of the
-// failure (ERROR_DISK_FULL for a full disk). `copied` counts the bytes.
-DWORD CopyContents(HANDLE source, HANDLE target, ULONGLONG& copied) {
-    std::vector<char> buffer(CopyChunk);
-    for (;;) {
-        DWORD got = 0;
-        if (!ReadFile(source, buffer.data(), CopyChunk, &got, nullptr)) {
-            return GetLastError();
-        }
-        if (got == 0) {
-            return 0;
-        }
-        DWORD written = 0;
-        if (!WriteFile(target, buffer.data(), got, &written, nullptr)) {
-            return GetLastError();
-        }
-        if (written != got) {
-            return ERROR_DISK_FULL;
-        }
-        copied += got;
-        TestPause("copying");
-    }
-}
 
 // Times and attributes travel with the file, as in a move within one drive. The partial
 // file's hidden attribute goes before it gets its name, so that a kill never leaves the
@@ -62,13 +43,30 @@ DWORD CarryBasics(HANDLE source, HANDLE copy, bool final) {
                                                                                    : GetLastError();
 }
 
+// A file of the batch, copied and waiting for its name.
+struct Pending {
+    Pending(const FolderEntry* entry, AcrossDrivesOutcome* outcome)
+        : entry(entry), outcome(outcome) {}
+
+    const FolderEntry* entry;
+    AcrossDrivesOutcome* outcome;
+    SourceHold hold;
+    OwnFile partial;
+    FileStatus copy;
+    bool placed = false;
+};
+
 class Mover {
   public:
-    Mover(const SourceFolder& source, HANDLE target) : source_(source), target_(target) {}
+    Mover(const SourceFolder& source, const TargetFolder& target)
+        : source_(source), target_(target), buffer_(CopyChunk) {}
 
-    std::optional<std::string> Move(const FolderEntry& entry,
-                                    const std::optional<FileStamp>& expected) {
-        SourceHold hold = SourceHold::Take(source_.handle, entry.wideName);
+    // Copies the file into a partial file of its own, flushed to disk: nothing when the
+    // copy may get its name, else why the file stays.
+    std::optional<std::string> Copy(Pending& pending, const std::optional<FileStamp>& expected) {
+        const std::wstring& name = pending.entry->wideName;
+        pending.hold = SourceHold::Take(source_.handle, source_.id.volume, name);
+        const SourceHold& hold = pending.hold;
         if (hold.refusal()) {
             return hold.refusal();
         }
@@ -76,57 +74,113 @@ class Mover {
                 ChangedSinceMoved(hold.status(), hold.get(), expected)) {
             return changed;
         }
-        if (NameTaken(target_, entry.wideName)) {
+        if (NameTaken(target_.handle, name)) {
             return std::string(TargetExistsReason);
         }
         if (std::optional<std::string> refusal = CannotLeaveItsDrive(hold.get(), hold.status())) {
             return refusal;
         }
         DWORD error = 0;
-        OwnFile partial = OwnFile::Create(target_, PartialPrefix, Access::Inherited, error);
-        if (!partial) {
+        pending.partial = OwnFile::Create(target_.handle, PartialPrefix, Access::Inherited, error);
+        if (!pending.partial) {
             return SystemReason(static_cast<int>(error));
         }
+        const HANDLE partial = pending.partial.get();
         ULONGLONG copied = 0;
-        if ((error = CopyContents(hold.get(), partial.get(), copied)) != 0 ||
-            (error = CarryBasics(hold.get(), partial.get(), false)) != 0 ||
-            (!FlushFileBuffers(partial.get()) && (error = GetLastError()) != 0)) {
+        if ((error = CopyContents(hold.get(), partial, copied)) != 0 ||
+            (error = CarryBasics(hold.get(), partial, false)) != 0 ||
+            (!FlushFileBuffers(partial) && (error = GetLastError()) != 0)) {
             return SystemReason(static_cast<int>(error));
         }
         if (copied != hold.status().size) {
             return std::string(IncompleteCopyReason);
         }
-        FileStatus copy;
-        if (!StatusOf(partial.get(), copy)) {
+        if (!StatusInFolder(partial, target_.volume, pending.copy)) {
             return SystemReason(static_cast<int>(GetLastError()));
         }
-        if (!journal_ && !(journal_ = MoveJournal::Create(target_, source_, error))) {
-            return SystemReason(static_cast<int>(error));
+        return std::nullopt;
+    }
+
+    // Gives the batch's copies their names, then removes their sources; the journal names
+    // the copies in between, so that a kill there is finished by the next run.
+    void FinishBatch(std::vector<Pending>& batch) {
+        if (batch.empty()) {
+            return;
         }
-        if ((error = journal_.Record({entry.wideName, hold.status(), copy.id})) != 0) {
-            return SystemReason(static_cast<int>(error));
+        std::vector<JournalEntry> entries;
+        for (const Pending& pending : batch) {
+            entries.push_back({pending.entry->wideName, pending.hold.status(), pending.copy.id});
         }
-        error = RenameInto(partial.get(), target_, entry.wideName);
-        if (error != 0) {
-            journal_.Clear();
-            return error == ERROR_ALREADY_EXISTS ? std::string(TargetExistsReason)
-                                                 : SystemReason(static_cast<int>(error));
+        DWORD error = 0;
+        if ((!journal_ && !(journal_ = MoveJournal::Create(target_.handle, source_, error))) ||
+            (error = journal_.Record(entries)) != 0) {
+            for (Pending& pending : batch) {
+                pending.outcome->problem = SystemReason(static_cast<int>(error));
+            }
+            batch.clear();
+            return;
         }
-        partial.Release();
-        if ((hold.status().attributes & FILE_ATTRIBUTE_READONLY) != 0) {
-            CarryBasics(hold.get(), partial.get(), true);
+        bool anyPlaced = false;
+        for (Pending& pending : batch) {
+            error = RenameInto(pending.partial.get(), target_.handle, pending.entry->wideName);
+            if (error != 0) {
+                pending.outcome->problem = error == ERROR_ALREADY_EXISTS
+                                               ? std::string(TargetExistsReason)
+                                               : SystemReason(static_cast<int>(error));
+                continue;
+            }
+            pending.partial.Release();
+            pending.placed = anyPlaced = true;
+            if ((pending.hold.status().attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+                CarryBasics(pending.hold.get(), pending.partial.get(), true);
+            }
         }
-        TestPause("placed");
-        error = RemoveThrough(hold.get());
-        hold.Close();
+        if (anyPlaced) {
+            TestPause("placed");
+        }
+        for (Pending& pending : batch) {
+            if (pending.placed) {
+                error = RemoveThrough(pending.hold.get());
+                pending.hold.Close();
+                if (error != 0) {
+                    pending.outcome->problem = KeptInBothReason(static_cast<int>(error));
+                } else {
+                    pending.outcome->stamp = StampOf(pending.copy, pending.partial.get());
+                }
+            }
+        }
         journal_.Clear();
-        return error == 0 ? std::nullopt : std::optional(KeptInBothReason(static_cast<int>(error)));
+        batch.clear();
     }
 
   private:
+    // Copies everything from `source` to `target`; 0, or the Windows error code of the
+    // failure (ERROR_DISK_FULL for a full disk). `copied` counts the bytes.
+    DWORD CopyContents(HANDLE source, HANDLE target, ULONGLONG& copied) {
+        for (;;) {
+            DWORD got = 0;
+            if (!ReadFile(source, buffer_.data(), CopyChunk, &got, nullptr)) {
+                return GetLastError();
+            }
+            if (got == 0) {
+                return 0;
+            }
+            DWORD written = 0;
+            if (!WriteFile(target, buffer_.data(), got, &written, nullptr)) {
+                return GetLastError();
+            }
+            if (written != got) {
+                return ERROR_DISK_FULL;
+            }
+            copied += got;
+            TestPause("copying");
+        }
+    }
+
     const SourceFolder& source_;
-    HANDLE target_;
-    MoveJournal journal_;  // made at the first copy to get its name, removed at the end
+    TargetFolder target_;
+    std::vector<char> buffer_;  // one for every copy: a fresh megabyte per file is no small cost
+    MoveJournal journal_;       // made at the first batch to get its name, removed at the end
 };
 
 }  // namespace
@@ -138,16 +192,30 @@ std::optional<std::string> CannotLeaveItsDrive(HANDLE hold, const FileStatus& st
     return std::nullopt;
 }
 
-std::vector<std::optional<std::string>> MoveAcrossDrives(
-    const SourceFolder& source, const std::vector<const FolderEntry*>& entries, HANDLE targetFolder,
-    const std::optional<FileStamp>& expected) {
-    std::vector<std::optional<std::string>> results;
-    results.reserve(entries.size());
-    Mover mover(source, targetFolder);
-    for (const FolderEntry* entry : entries) {
-        results.push_back(mover.Move(*entry, expected));
+std::vector<AcrossDrivesOutcome> MoveAcrossDrives(const SourceFolder& source,
+                                                  const std::vector<const FolderEntry*>& entries,
+                                                  const TargetFolder& target,
+                                                  const std::optional<FileStamp>& expected) {
+    std::vector<AcrossDrivesOutcome> outcomes(entries.size());
+    Mover mover(source, target);
+    std::vector<Pending> batch;
+    batch.reserve(BatchFiles);
+    ULONGLONG batchBytes = 0;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        Pending& pending = batch.emplace_back(entries[i], &outcomes[i]);
+        outcomes[i].problem = mover.Copy(pending, expected);
+        if (outcomes[i].problem) {
+            batch.pop_back();  // drops its partial file at once: the disk may be full
+            continue;
+        }
+        batchBytes += pending.hold.status().size;
+        if (batch.size() == BatchFiles || batchBytes >= BatchBytes) {
+            mover.FinishBatch(batch);
+            batchBytes = 0;
+        }
     }
-    return results;
+    mover.FinishBatch(batch);
+    return outcomes;
 }
 
 }  // namespace tavrel

@@ -12,20 +12,35 @@
 
 namespace tavrel {
 
-// Moves files from `source` into the folder open as `targetFolder` on another drive,
-// keeping their names. Each file, held so that nobody writes, renames or removes it
-// meanwhile (SourceHold), is copied into a hidden partial file of the mover's own, with
-// its times and attributes, flushed to disk, given its name without replacing anything,
-// and only then removed through the handle the mover holds, so a file put under the
-// source's name meanwhile can never be removed instead. The journal names the copy
-// getting its name, so a mover killed at any moment leaves every file whole in the source,
-// the target, or both until the next run of the task finishes the move.
+// The target folder of a move across drives: open, and the volume it lies on.
+struct TargetFolder {
+    HANDLE handle = nullptr;
+    DWORD volume = 0;
+};
+
+// What became of one file: nothing when it moved, with `stamp` its look in the target
+// folder, else why it stayed.
+struct AcrossDrivesOutcome {
+    std::optional<std::string> problem;
+    std::optional<FileStamp> stamp;
+};
+
+// Moves files from `source` into the folder `target` on another drive, keeping their
+// names. Each file, held so that nobody writes, renames or removes it meanwhile
+// (SourceHold), is copied into a hidden partial file of the mover's own, with its times
+// and attributes, and flushed to disk. The files go in batches: once a batch is copied,
+// the journal names its copies, they get their names without replacing anything, and only
+// then are the sources removed through the handles the mover holds, so a file put under a
+// source's name meanwhile can never be removed instead. A mover killed at any moment
+// leaves every file whole in the source, the target, or both until the next run of the
+// task finishes the move.
 //
 // Moving a file back, it goes only while it looks as `expected` (ChangedSinceMoved).
-// Returns, for each entry in order, nothing when it moved, else why it stayed.
-std::vector<std::optional<std::string>> MoveAcrossDrives(
-    const SourceFolder& source, const std::vector<const FolderEntry*>& entries, HANDLE targetFolder,
-    const std::optional<FileStamp>& expected);
+// Returns, for each entry in order, what became of it.
+std::vector<AcrossDrivesOutcome> MoveAcrossDrives(const SourceFolder& source,
+                                                  const std::vector<const FolderEntry*>& entries,
+                                                  const TargetFolder& target,
+                                                  const std::optional<FileStamp>& expected);
 
 // Why a file held as `hold` could not be moved to another drive even before it is copied:
 // it is read-only, and this system cannot remove a read-only file (before Windows 10

@@ -6,6 +6,7 @@
 #include "FolderEntries_windows.h"
 #include "FolderFiles_windows.h"
 #include "FolderTurn.h"
+#include "LongPath.h"
 #include "MoveAcrossDrives_windows.h"
 #include "MoveBackCheck_windows.h"
 #include "MoveFiles.h"
@@ -43,7 +44,8 @@ OpenFolder OpenFolderNamed(const std::string& path, FolderRole role) {
                        " folder \"" + path + "\" is no valid name.";
         return folder;
     }
-    folder.path = *wide;
+    // Opened in the long form, past 260 characters; the task's text stays as it was typed.
+    folder.path = LongPathForm(*wide);
     folder.handle = UniqueHandle(
         CreateFileW(folder.path.c_str(), FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
                     FolderShare, nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
@@ -111,13 +113,13 @@ std::optional<std::string> HiddenBy(const FolderEntry& entry) {
 }
 
 // Nothing when renamed, with `stamp` the file's look (a rename keeps its size and last
-// write time; its change time is read through the held handle after it); else why not, or nothing
-// and `across` set when the file must be copied to the other drive. Moving a file back, it must
-// look as `expected`.
-std::optional<std::string> Rename(HANDLE sourceFolder, const FolderEntry& entry,
+// write time; its change time is read through the held handle after it); else why not, or
+// nothing and `across` set when the file must be copied to the other drive. Moving a file
+// back, it must look as `expected`.
+std::optional<std::string> Rename(const SourceFolder& source, const FolderEntry& entry,
                                   HANDLE targetFolder, const std::optional<FileStamp>& expected,
                                   std::optional<FileStamp>& stamp, bool& across) {
-    const SourceHold hold = SourceHold::Take(sourceFolder, entry.wideName);
+    const SourceHold hold = SourceHold::Take(source.handle, source.id.volume, entry.wideName);
     if (hold.refusal()) {
         return hold.refusal();
     }
@@ -148,9 +150,10 @@ DWORD TargetError(const std::wstring& target) {
 
 // Why a move of the entry would leave it where it is now, asked in the order the move
 // asks: nothing when it would move.
-std::optional<std::string> Foresee(HANDLE sourceFolder, const FolderEntry& entry,
+std::optional<std::string> Foresee(const SourceFolder& source, const FolderEntry& entry,
                                    HANDLE targetFolder, bool across, DWORD targetError) {
-    const SourceHold hold = SourceHold::Take(sourceFolder, entry.wideName, false);
+    const SourceHold hold =
+        SourceHold::Take(source.handle, source.id.volume, entry.wideName, false);
     if (hold.refusal()) {
         return hold.refusal();
     }
@@ -216,7 +219,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     const bool inSettingsFolder = IsSettingsFolder(source.status);
     bool anyMatch = !outcome.moved.empty() || !outcome.notMoved.empty();
     std::vector<const FolderEntry*> across;
-    std::map<std::string, FileStamp> renamed;  // the stamps of files renamed, as they went
+    std::map<std::string, FileStamp> moved;  // the stamps of files moved, as they went
     const auto record = [&outcome](const std::string& name, std::optional<std::string> problem) {
         if (problem) {
             outcome.notMoved.push_back({name, std::move(*problem)});
@@ -247,33 +250,35 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         } else if (kind == Kind::Folder) {
             record(entry.name, std::string(NotAFileReason));
         } else if (preview) {
-            record(entry.name, Foresee(source.handle.get(), entry, target.handle.get(), !sameDrive,
-                                       targetError));
+            record(entry.name,
+                   Foresee(sourceFolder, entry, target.handle.get(), !sameDrive, targetError));
         } else if (!sameDrive) {
             across.push_back(&entry);
         } else {
             bool mustCopy = false;
             std::optional<FileStamp> stamp;
-            std::optional<std::string> problem =
-                Rename(source.handle.get(), entry, target.handle.get(), command.unchanged, stamp,
-                       mustCopy);
+            std::optional<std::string> problem = Rename(sourceFolder, entry, target.handle.get(),
+                                                        command.unchanged, stamp, mustCopy);
             if (mustCopy) {
                 across.push_back(&entry);
             } else {
                 record(entry.name, std::move(problem));
             }
             if (stamp) {
-                renamed.emplace(entry.name, *stamp);
+                moved.emplace(entry.name, *stamp);
             }
         }
     }
-    std::vector<std::optional<std::string>> copied =
-        MoveAcrossDrives(sourceFolder, across, target.handle.get(), command.unchanged);
+    std::vector<AcrossDrivesOutcome> copied = MoveAcrossDrives(
+        sourceFolder, across, {target.handle.get(), target.status.id.volume}, command.unchanged);
     for (std::size_t i = 0; i < across.size(); ++i) {
-        record(across[i]->name, std::move(copied[i]));
+        record(across[i]->name, std::move(copied[i].problem));
+        if (copied[i].stamp) {
+            moved.emplace(across[i]->name, *copied[i].stamp);
+        }
     }
     if (!preview) {
-        outcome.stamps = StampsOfMoved(target.handle.get(), outcome.moved, std::move(renamed));
+        outcome.stamps = StampsOfMoved(target.handle.get(), outcome.moved, std::move(moved));
     }
     if (!anyMatch) {
         outcome.error = std::string(NoMatchError);

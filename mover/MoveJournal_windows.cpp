@@ -14,8 +14,14 @@ namespace {
 
 // Fields end in a NUL, the one byte no file name or path holds.
 constexpr std::string_view Format = "tavrel-journal-windows-1";
-// More than a journal holds: the longest path and the longest name.
-constexpr ULONGLONG MaxJournalBytes = 64 << 10;
+// More than a journal holds: the longest path and a batch of the longest names, each of
+// their UTF-16 units three bytes at most in UTF-8, with their numbers.
+constexpr ULONGLONG MaxPathUnits = 32767;
+constexpr ULONGLONG MaxNameUnits = 255;
+constexpr ULONGLONG MaxEntryNumbers = 128;
+constexpr ULONGLONG MaxJournalBytes = 256 << 10;
+static_assert(MaxJournalBytes >
+              1024 + 3 * MaxPathUnits + MaxJournalEntries * (3 * MaxNameUnits + MaxEntryNumbers));
 
 void AddField(std::string& text, const std::string& field) {
     text += field;
@@ -158,11 +164,13 @@ MoveJournal MoveJournal::Create(HANDLE targetFolder, const SourceFolder& source,
     return journal;
 }
 
-DWORD MoveJournal::Record(const JournalEntry& entry) {
+DWORD MoveJournal::Record(const std::vector<JournalEntry>& entries) {
     std::string text = header_;
-    AddField(text, Narrow(entry.name));
-    AddField(text, Identity(entry.source.id) + " " + std::to_string(entry.source.size) + " " +
-                       std::to_string(entry.source.lastWrite) + " " + Identity(entry.copy));
+    for (const JournalEntry& entry : entries) {
+        AddField(text, Narrow(entry.name));
+        AddField(text, Identity(entry.source.id) + " " + std::to_string(entry.source.size) + " " +
+                           std::to_string(entry.source.lastWrite) + " " + Identity(entry.copy));
+    }
     return Write(text);
 }
 

@@ -27,10 +27,13 @@ struct JournalEntry {
     FileId copy;
 };
 
+// The most moves one journal names: a batch of copies getting their names together.
+inline constexpr std::size_t MaxJournalEntries = 64;
+
 // Across drives a move ends in two steps: the copy gets its name, then the source is
 // removed. A mover killed between the two leaves the file in both folders. The journal,
-// kept in the target folder for the whole run, names the one copy that is getting its
-// name, so that the next mover of the same task finishes that move. It is the mover's own
+// kept in the target folder for the whole run, names the copies that are getting their
+// names, so that the next mover of the same task finishes those moves. It is the mover's own
 // file (OwnFile): closed to every other user, and held without sharing while the mover
 // lives, so no other mover reads it before its writer is gone.
 class MoveJournal {
@@ -42,9 +45,9 @@ class MoveJournal {
     MoveJournal() = default;
     explicit operator bool() const { return static_cast<bool>(file_); }
 
-    // Records `entry` as the move under way, in place of the one before: 0 or the Windows
-    // error code.
-    DWORD Record(const JournalEntry& entry);
+    // Records `entries` (MaxJournalEntries at most) as the moves under way, in place of
+    // those before: 0 or the Windows error code.
+    DWORD Record(const std::vector<JournalEntry>& entries);
     // No move under way any more.
     DWORD Clear();
 

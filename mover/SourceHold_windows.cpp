@@ -4,7 +4,8 @@
 
 namespace tavrel {
 
-SourceHold SourceHold::Take(HANDLE folder, const std::wstring& name, bool withStatus) {
+SourceHold SourceHold::Take(HANDLE folder, DWORD volume, const std::wstring& name,
+                            bool withStatus) {
     SourceHold hold;
     OpenRequest request;
     request.access = GENERIC_READ | DELETE;
@@ -25,7 +26,7 @@ SourceHold SourceHold::Take(HANDLE folder, const std::wstring& name, bool withSt
     }
     FILE_ATTRIBUTE_TAG_INFO attributes{};
     const bool known = withStatus
-                           ? StatusOf(hold.handle_.get(), hold.status_)
+                           ? StatusInFolder(hold.handle_.get(), volume, hold.status_)
                            : GetFileInformationByHandleEx(hold.handle_.get(), FileAttributeTagInfo,
                                                           &attributes, sizeof attributes) != 0;
     if (!withStatus) {

@@ -20,9 +20,11 @@ namespace tavrel {
 // others remove it (as indexers and virus scanners do) leaves it movable.
 class SourceHold {
   public:
-    // Holds the entry `name` of the folder open as `folder`. `withStatus`: all of status() is
-    // wanted (a copy needs it); a rename needs only its attributes, asked more cheaply.
-    static SourceHold Take(HANDLE folder, const std::wstring& name, bool withStatus = true);
+    // Holds the entry `name` of the folder open as `folder`, on the volume `volume`.
+    // `withStatus`: all of status() is wanted (a move needs it); a preview needs only its
+    // attributes, asked more cheaply.
+    static SourceHold Take(HANDLE folder, DWORD volume, const std::wstring& name,
+                           bool withStatus = true);
 
     // Why the file stays where it is, when it could not be held.
     const std::optional<std::string>& refusal() const { return refusal_; }

@@ -69,12 +69,23 @@ wineserver=$(dirname "$wine")/wineserver64
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
 # A fresh Wine prefix in the new folder $1, exported as WINEPREFIX, with one server for the
-# whole run so that each program starts in a fraction of a second; stop_wine ends it.
+# whole run so that each program starts in a fraction of a second; stop_wine ends it. Wine's
+# menu builder stays off: what an installer puts into the prefix's Start menu must not
+# become entries of the Linux desktop's own menu.
 start_wine() {
-    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX=$1 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
     mkdir "$WINEPREFIX"
     "$wineserver" -p
     timeout 300 "$wine" wineboot --init >/dev/null 2>&1
+}
+
+# Wine's mount manager lists the drives of its prefix as it starts: drives mapped in
+# dosdevices afterwards are reached by their letters, but listed (GetLogicalDrives, as a
+# folder browser asks) only once the prefix has started again.
+restart_wine() {
+    "$wineserver" -k
+    "$wineserver" -p
+    timeout 300 "$wine" wineboot >/dev/null 2>&1
 }
 
 stop_wine() {

@@ -6,6 +6,7 @@
 #include <random>
 #include <system_error>
 
+#include "LongPath.h"
 #include "NamedTurn.h"
 #include "UniqueHandle.h"
 
@@ -14,11 +15,16 @@ namespace {
 
 constexpr DWORD ShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
+// Every file is opened in the long form, so a settings folder past 260 characters works.
+std::wstring Long(const std::filesystem::path& path) {
+    return LongPathForm(path.wstring());
+}
+
 // The path a file or folder is known by once links and mapped drives are resolved, so
 // every spelling of one file saves into the same place and takes turns on the same lock.
 // `file` itself when it does not exist (yet).
 std::filesystem::path FinalPath(const std::filesystem::path& file) {
-    const UniqueHandle handle(::CreateFileW(file.c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
+    const UniqueHandle handle(::CreateFileW(Long(file).c_str(), 0, ShareAll, nullptr, OPEN_EXISTING,
                                             FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     std::optional<std::wstring> final;
     if (handle) {
@@ -65,7 +71,7 @@ bool WriteAll(HANDLE file, const std::string& bytes) {
 // refused replacement is tried again for a short while before the save gives up.
 bool MoveIntoPlace(const std::filesystem::path& replacement, const std::filesystem::path& target) {
     for (int attempt = 1;; ++attempt) {
-        if (::MoveFileExW(replacement.c_str(), target.c_str(),
+        if (::MoveFileExW(Long(replacement).c_str(), Long(target).c_str(),
                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             return true;
         }
@@ -87,7 +93,7 @@ constexpr DWORD KeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
 
 FileContent ReadFileBytes(const std::filesystem::path& file) {
     // Other programs may keep the file open, even for writing; reading must not stop them.
-    const UniqueHandle handle(::CreateFileW(file.c_str(), GENERIC_READ, ShareAll, nullptr,
+    const UniqueHandle handle(::CreateFileW(Long(file).c_str(), GENERIC_READ, ShareAll, nullptr,
                                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!handle) {
         const DWORD error = ::GetLastError();
@@ -131,13 +137,13 @@ bool RewriteFile(const std::filesystem::path& file,
     }
     DWORD attributes = FILE_ATTRIBUTE_NORMAL;
     if (content.status == FileReadStatus::Read) {
-        const DWORD existing = ::GetFileAttributesW(target.c_str());
+        const DWORD existing = ::GetFileAttributesW(Long(target).c_str());
         if (existing == INVALID_FILE_ATTRIBUTES || (existing & FILE_ATTRIBUTE_READONLY) != 0) {
             return false;
         }
         // Refused when the user may not write it, or another program holds it open
         // without letting others write.
-        if (!UniqueHandle(::CreateFileW(target.c_str(), GENERIC_WRITE, ShareAll, nullptr,
+        if (!UniqueHandle(::CreateFileW(Long(target).c_str(), GENERIC_WRITE, ShareAll, nullptr,
                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
             return false;
         }
@@ -152,9 +158,9 @@ bool RewriteFile(const std::filesystem::path& file,
 
     const std::filesystem::path temporary = TemporaryFile(target, turn.held());
     if (turn.held()) {
-        ::DeleteFileW(temporary.c_str());
+        ::DeleteFileW(Long(temporary).c_str());
     }
-    UniqueHandle out(::CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    UniqueHandle out(::CreateFileW(Long(temporary).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                    attributes, nullptr));
     if (!out) {
         return false;
@@ -163,7 +169,7 @@ bool RewriteFile(const std::filesystem::path& file,
     ok = out.Close() && ok;
     ok = ok && MoveIntoPlace(temporary, target);
     if (!ok) {
-        ::DeleteFileW(temporary.c_str());
+        ::DeleteFileW(Long(temporary).c_str());
     }
     return ok;
 }

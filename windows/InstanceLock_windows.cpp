@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "InstanceLock.h"
+#include "LongPath.h"
 
 namespace tavrel {
 
@@ -20,11 +21,12 @@ InstanceLock::State InstanceLock::Take() {
     // reading and writing are shared, so a second start can open it and find it locked.
     constexpr DWORD Share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     constexpr DWORD Flags = FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT;
-    HANDLE handle = ::CreateFileW(file_.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
+    const std::wstring file = LongPathForm(file_.wstring());
+    HANDLE handle = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, Share, nullptr,
                                   OPEN_ALWAYS, Flags, nullptr);
     // A read-only file, or another user's: a lock can be taken on a file open for reading.
     if (handle == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
-        handle = ::CreateFileW(file_.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING, Flags,
+        handle = ::CreateFileW(file.c_str(), GENERIC_READ, Share, nullptr, OPEN_EXISTING, Flags,
                                nullptr);
     }
     if (handle == INVALID_HANDLE_VALUE) {

@@ -39,7 +39,12 @@ bool ShowsWindows() {
 
 std::optional<int> StartUp::Begin(const QStringList& arguments) {
     if (const std::optional<std::filesystem::path> folder = SettingsFolderArgument(arguments)) {
+        // The folder an installer names (the user's own, never the program's) is made at
+        // the first start; only its last part, so a folder on a missing drive or a
+        // mistyped path is told rather than made somewhere unexpected.
         std::error_code error;
+        std::filesystem::create_directory(*folder, error);
+        error.clear();
         std::filesystem::current_path(*folder, error);
         if (error) {
             Say(Message("NoSettingsFolder", "Tavrel cannot use this settings folder:") + " " +

@@ -12,8 +12,9 @@ namespace tavrel {
 class Program;
 
 // What happens before the windows are made: the settings folder named on the command line
-// (as the start at login of Windows names it) becomes the current folder, and this copy
-// claims it, or leaves it to the copy that already serves it.
+// (as the start at login and the Start menu entry of Windows name it) becomes the current
+// folder, made first if only its last part is missing, and this copy claims it, or leaves
+// it to the copy that already serves it.
 class StartUp {
   public:
     // Takes the arguments the application left (Qt's own taken out). Gives the exit code

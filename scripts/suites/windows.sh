@@ -46,6 +46,11 @@ ln -s /usr/share/wine/fonts/tahoma.ttf /usr/share/fonts/truetype/droid/DroidSans
 mkdir "$scratch/drive"
 ln -s "$scratch/drive" "$WINEPREFIX/dosdevices/t:"
 export TAVREL_TEST_DRIVE=T:
+# M: stands for a drive the user mapped (a share, or a folder with "subst"), which tasks and
+# the folder browser must reach.
+mkdir "$scratch/mapped"
+ln -s "$scratch/mapped" "$WINEPREFIX/dosdevices/m:"
+export TAVREL_TEST_MAPPED_DRIVE=M:
 
 # S: is a second drive on another file system than the prefix's C:, a folder in memory, so
 # that the mover's moves across drives are tried for real; without one those tests skip.
@@ -56,6 +61,9 @@ if [ -n "$second" ] && [ "$(stat -c %d "$second")" != "$(stat -c %d "$scratch")"
 else
     echo "No second file system under /dev/shm: the moves across drives are skipped"
 fi
+start=$SECONDS
+restart_wine
+echo "Wine prefix started again with its drives in $((SECONDS - start)) s"
 
 # The failed tests of a CTest JUnit report, one a line: "silent <name>" for one that ended
 # without printing anything, "loud <name>" for any other.

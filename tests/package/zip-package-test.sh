@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Windows zip, unpacked into a temporary folder, is a whole program folder: every DLL
 # that a program or plugin in it imports is inside it or part of Windows itself, none of
-# them carries symbols, and the program started there under Wine, on its own windows
-# platform, moves a file through its own mover at the end of a two-second interval. Takes
+# them carries symbols, the licence texts of all it holds are there, and the program
+# started there under Wine, on its own windows platform, moves a file through its own
+# mover at the end of a two-second interval. Takes
 # the build folder, the MinGW objdump and the Wine loader.
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -22,6 +23,19 @@ for file in tavrel.exe tavrel-cmd.exe English.ini German.ini guide.html Qt6Core.
     platforms/qwindows.dll styles/qwindowsvistastyle.dll \
     libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
     [ -e "$folder/$file" ] || fail "the package lacks $file"
+done
+# The licence texts of Tavrel and of all it redistributes, each the text its name says.
+declare -A licences=(
+    [Tavrel-LICENSE.txt]='Permission is hereby granted, free of charge'
+    [Qt-NOTICES.txt]='The Qt Company'
+    [LGPL-3.txt]='GNU LESSER GENERAL PUBLIC LICENSE'
+    [GPL-3.txt]='GNU GENERAL PUBLIC LICENSE'
+    [MinGW-GCC-runtime.txt]='GCC RUNTIME LIBRARY EXCEPTION'
+    [MinGW-w64-runtime.txt]='winpthreads'
+)
+for file in "${!licences[@]}"; do
+    grep -qF "${licences[$file]}" "$folder/licences/$file" 2>/dev/null ||
+        fail "the package lacks licences/$file (${licences[$file]})"
 done
 for file in Qt6Test.dll platforms/qoffscreen.dll; do
     [ ! -e "$folder/$file" ] || fail "the package holds $file, which only the build needs"
@@ -55,6 +69,16 @@ while IFS= read -r binary; do
     "$objdump" -t "$binary" | grep -qx 'no symbols' || unstripped+=" ${binary#"$folder"/}"
 done < <(find "$folder" -iname '*.exe' -o -iname '*.dll')
 [ -z "$unstripped" ] || fail "not stripped:$unstripped"
+
+# What the tests reach into a mover with is built into the tests' own mover alone: a shipped
+# program that would sleep for ever when a variable asks is no program to ship.
+hooked=
+while IFS= read -r binary; do
+    if grep -qa TAVREL_TEST_PAUSE "$binary"; then
+        hooked+=" ${binary#"$folder"/}"
+    fi
+done < <(find "$folder" -iname '*.exe' -o -iname '*.dll')
+[ -z "$hooked" ] || fail "a test's pause ships in:$hooked"
 
 # Wine's drive Z: is the Linux root.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }

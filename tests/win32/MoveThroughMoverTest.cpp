@@ -14,6 +14,7 @@
 #include "IniHelper.h"
 #include "MoveOutcome.h"
 #include "MoveReasons.h"
+#include "NamedTurn.h"
 #include "PassRecorder.h"
 #include "ShellHelper.h"
 #include "TaskTable.h"
@@ -184,31 +185,34 @@ std::vector<UniqueHandle> OwnMovers() {
     return movers;
 }
 
-// A mover that crashed (here: ended with an access violation's code, while it copied) is
-// told with the code the system gave it, which the history then names.
+// A mover that crashed (here: ended with an access violation's code, in the middle of its
+// run) is told with the code the system gave it, which the history then names. The test
+// holds the source folder's turn, so the mover waits inside its run until it is killed.
 TEST(MoveThroughMover, AMoverThatCrashedIsToldAsSuch) {
     TemporaryFolder scratch;
-    testing::SecondDriveFolder other;
-    if (!other.usable()) {
-        GTEST_SKIP() << "no second drive in TAVREL_TEST_SECOND_DRIVE";
-    }
-    const fs::path from = scratch.path(), to = other.path();
-    testing::WriteFile(from / "clip.mp4", std::string(3 << 20, 'x'));
-    const UniqueHandle paused(CreateEventA(nullptr, TRUE, FALSE, "tavrel-test-crash"));
-    SetEnvironmentVariableA("TAVREL_TEST_PAUSE", "placed");
-    SetEnvironmentVariableA("TAVREL_TEST_PAUSE_EVENT", "tavrel-test-crash");
+    const fs::path from = scratch / "from", to = scratch / "to";
+    fs::create_directory(from);
+    fs::create_directory(to);
+    testing::WriteFile(from / "clip.mp4", "clip");
+    const UniqueHandle folder(CreateFileW(
+        from.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    const std::optional<std::wstring> finalPath = FinalPathOf(folder.get());
+    ASSERT_TRUE(finalPath);
+    const NamedTurn turn(L"move", *finalPath, 0);
+    ASSERT_TRUE(turn.held());
     auto told = std::make_shared<std::promise<MoveEnd>>();
     std::future<MoveEnd> end = told->get_future();
     const bool started =
         RunReportingCommand(*MoveParameters({"*.mp4", Utf8(from), Utf8(to)}), MoveMode::Move,
                             [told](MoveEnd ended) { told->set_value(std::move(ended)); });
     ASSERT_TRUE(started);
-    // The launcher starts the mover on its own thread, with the environment of that moment.
-    const DWORD waited = WaitForSingleObject(paused.get(), 60000);
-    SetEnvironmentVariableA("TAVREL_TEST_PAUSE", nullptr);
-    SetEnvironmentVariableA("TAVREL_TEST_PAUSE_EVENT", nullptr);
-    ASSERT_EQ(waited, WAIT_OBJECT_0) << "it never paused";
-    for (const UniqueHandle& mover : OwnMovers()) {
+    std::vector<UniqueHandle> movers;
+    ASSERT_TRUE(WaitFor([&movers] {
+        movers = OwnMovers();
+        return !movers.empty();
+    }));
+    for (const UniqueHandle& mover : movers) {
         TerminateProcess(mover.get(), 0xC0000005);
     }
     ASSERT_EQ(end.wait_for(std::chrono::seconds(60)), std::future_status::ready);
@@ -219,6 +223,7 @@ TEST(MoveThroughMover, AMoverThatCrashedIsToldAsSuch) {
     ASSERT_FALSE(events.empty());
     EXPECT_EQ(events.back().outcome, Outcome::Failed);
     EXPECT_NE(events.back().reason.find("0xC0000005"), std::string::npos) << events.back().reason;
+    EXPECT_EQ(testing::ReadFile(from / "clip.mp4"), "clip");
 }
 
 }  // namespace

@@ -22,11 +22,13 @@ struct MoverRun {
 };
 
 // The real tavrel-cmd.exe beside the tests, started as the program starts it: the move
-// text as its one argument after an option, standard output through a pipe.
+// text as its one argument after an option, standard output through a pipe. To be killed
+// at a chosen step, the tests' own build of it with pauses, tavrel-cmd-pausing.exe.
 class MoverProcess {
   public:
     // `folder`: the mover's current folder (the test's own when empty). With `pauseAt`, the
-    // mover stops at that step (TestPause_windows.h) once it signalled `paused()`.
+    // pausing mover runs and stops at that step (TestPause_windows.h) once it signalled
+    // `paused()`.
     MoverProcess(const std::string& parameters, const std::wstring& option = L"--report",
                  const std::filesystem::path& folder = {}, const char* pauseAt = nullptr) {
         SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
@@ -46,7 +48,9 @@ class MoverProcess {
             SetEnvironmentVariableA("TAVREL_TEST_PAUSE", pauseAt);
             SetEnvironmentVariableA("TAVREL_TEST_PAUSE_EVENT", event.c_str());
         }
-        const std::wstring program = (ProgramFolder() / "tavrel-cmd.exe").wstring();
+        const std::wstring program =
+            (ProgramFolder() / (pauseAt != nullptr ? "tavrel-cmd-pausing.exe" : "tavrel-cmd.exe"))
+                .wstring();
         std::wstring commandLine = QuotedArgument(program);
         if (!option.empty()) {
             commandLine += L" " + option;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DrivePairs.h"
+#include "MappedDrive.h"
 #include "MoveReasons.h"
 #include "MoverProcess.h"
 #include "TemporaryFolder.h"
@@ -174,6 +175,37 @@ TEST_F(WindowsMover, AMoveKilledMidWayIsFinishedAtTheNextPass) {
     }
 }
 
+// Across drives the files go in batches: a kill once a batch's copies had their names
+// leaves every file of it in both folders, and the next run removes each source, the
+// journal naming them all.
+TEST_F(WindowsMover, ABatchKilledOnceItsCopiesHadTheirNamesIsFinishedWhole) {
+    const Pair& pair = pairs[1];
+    const std::map<std::string, std::string> files = {
+        {"a.mp4", Noise(5, 3)}, {"b.mp4", ""}, {"c.mp4", Noise((1u << 20) + 7, 4)}};
+    for (const auto& [name, bytes] : files) {
+        WriteFile(pair.from / name, bytes);
+    }
+    {
+        MoverProcess mover(MoveText(pair.from, "*.mp4", pair.to), L"--report", {}, "placed");
+        ASSERT_TRUE(mover.Paused()) << "the mover never placed its copies";
+        mover.Kill();
+        mover.Finish();
+    }
+    for (const auto& [name, bytes] : files) {
+        EXPECT_TRUE(ReadFile(pair.from / name) == bytes) << name;
+        EXPECT_TRUE(ReadFile(pair.to / name) == bytes) << name;
+    }
+
+    const MoveOutcome next = RunMover(MoveText(pair.from, "*.mp4", pair.to)).Outcome();
+
+    EXPECT_EQ(Moved(next), (std::set<std::string>{"a.mp4", "b.mp4", "c.mp4"}));
+    EXPECT_TRUE(Names(pair.from).empty());
+    for (const auto& [name, bytes] : files) {
+        EXPECT_TRUE(ReadFile(pair.to / name) == bytes) << name;
+    }
+    EXPECT_FALSE(HasMoversFiles(pair.to));
+}
+
 // A recording, a download or a document being edited keeps its file: the writer goes on
 // writing into it where it is, whatever it lets others do.
 TEST_F(WindowsMover, AFileAnotherProgramHasOpenStays) {
@@ -260,6 +292,38 @@ TEST_F(WindowsMover, TasksSharingASourceTakeTurns) {
         EXPECT_NE(inAll, inData) << name << " must be in exactly one target";
         EXPECT_TRUE(ReadFile((inAll ? all : data) / name) == bytes) << name;
     }
+}
+
+// A task on a drive letter the user mapped (a share as Z:, a folder with "subst"): the
+// mover runs with the user's own rights, so it sees the drives of the user's session, and
+// moves into and out of such a folder as into any other.
+TEST(WindowsMoverDrives, AMappedDriveLetterWorksForATask) {
+    MappedDrive drive(L"TAVREL_TEST_MAPPED_DRIVE");
+    if (!drive.usable()) {
+        GTEST_SKIP() << "no drive could be mapped: name one in TAVREL_TEST_MAPPED_DRIVE (the "
+                        "Windows suite maps one under Wine)";
+    }
+    TemporaryFolder local;
+    const fs::path nas = drive.root() / "NAS", videos = nas / "Videos";
+    const fs::path camera = local / "camera", watched = local / "watched";
+    for (const fs::path& folder : {nas, videos, camera, watched}) {
+        fs::create_directory(folder);
+    }
+    WriteFile(camera / "clip.MP4", "clip");
+    WriteFile(camera / "notes.txt", "notes");
+
+    const MoverRun in = RunMover(MoveText(camera, "*.MP4", videos));
+    const MoverRun out = RunMover(MoveText(videos, "*.mp4", watched));
+
+    EXPECT_EQ(in.exitCode, 0u) << in.output;
+    EXPECT_EQ(Moved(in.Outcome()), std::set<std::string>{"clip.MP4"});
+    EXPECT_EQ(out.exitCode, 0u) << out.output;
+    EXPECT_EQ(Moved(out.Outcome()), std::set<std::string>{"clip.MP4"});
+    EXPECT_EQ(ReadFile(watched / "clip.MP4"), "clip");
+    EXPECT_EQ(ReadFile(camera / "notes.txt"), "notes");
+    EXPECT_TRUE(fs::is_empty(videos));
+    std::error_code ignored;
+    fs::remove_all(nas, ignored);
 }
 
 // Tavrel starts its movers in its settings folder; a task emptying that folder leaves the

@@ -28,27 +28,51 @@ class ProgramResources : public ::testing::Test {
         }
     }
 
-    std::string Resource(LPCWSTR type, LPCWSTR name) const {
-        const HRSRC found = ::FindResourceW(module_, name, type);
+    static std::string Resource(HMODULE module, LPCWSTR type, LPCWSTR name) {
+        const HRSRC found = ::FindResourceW(module, name, type);
         if (found == nullptr) {
             return {};
         }
-        const HGLOBAL loaded = ::LoadResource(module_, found);
+        const HGLOBAL loaded = ::LoadResource(module, found);
         const char* bytes = static_cast<const char*>(::LockResource(loaded));
-        return std::string(bytes, ::SizeofResource(module_, found));
+        return std::string(bytes, ::SizeofResource(module, found));
+    }
+
+    static void ExpectRunsAsInvokerWithLongPaths(const std::string& manifest) {
+        ASSERT_FALSE(manifest.empty());
+        EXPECT_NE(manifest.find("<requestedExecutionLevel level=\"asInvoker\""), std::string::npos)
+            << manifest;
+        EXPECT_EQ(manifest.find("requireAdministrator"), std::string::npos);
+        EXPECT_EQ(manifest.find("highestAvailable"), std::string::npos);
+        EXPECT_NE(manifest.find("<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/"
+                                "WindowsSettings\">true</longPathAware>"),
+                  std::string::npos)
+            << manifest;
     }
 
     const std::filesystem::path file_ = ProgramFolder() / TAVREL_PROGRAM_RESOURCES;
     HMODULE module_ = nullptr;
 };
 
-TEST_F(ProgramResources, ManifestAsksForAdministratorRightsAndCommonControls6) {
-    const std::string manifest = Resource(ManifestType, MAKEINTRESOURCEW(1));
-    ASSERT_FALSE(manifest.empty());
-    EXPECT_NE(manifest.find("level=\"requireAdministrator\""), std::string::npos);
+// Windows starts no program at login that asks for administrator rights, and hides the
+// user's mapped drives from one that runs with them: neither program asks, and both open
+// paths past 260 characters where the system allows it.
+TEST_F(ProgramResources, ManifestAsksForNoElevationLongPathsAndCommonControls6) {
+    const std::string manifest = Resource(module_, ManifestType, MAKEINTRESOURCEW(1));
+    ExpectRunsAsInvokerWithLongPaths(manifest);
     const std::size_t controls = manifest.find("name=\"Microsoft.Windows.Common-Controls\"");
     ASSERT_NE(controls, std::string::npos);
     EXPECT_EQ(manifest.find("version=\"6.0.0.0\"", controls), manifest.find("version=", controls));
+}
+
+TEST_F(ProgramResources, TheMoversManifestAsksForNoElevationAndLongPaths) {
+    const std::filesystem::path mover = ProgramFolder() / "tavrel-cmd.exe";
+    const HMODULE module = ::LoadLibraryExW(
+        mover.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(module, nullptr) << mover;
+    const std::string manifest = Resource(module, ManifestType, MAKEINTRESOURCEW(1));
+    ::FreeLibrary(module);
+    ExpectRunsAsInvokerWithLongPaths(manifest);
 }
 
 TEST_F(ProgramResources, VersionRecordGivesOnePointZeroAndNamesNoCompanyOrProduct) {
@@ -76,7 +100,7 @@ TEST_F(ProgramResources, VersionRecordGivesOnePointZeroAndNamesNoCompanyOrProduc
 }
 
 TEST_F(ProgramResources, IconHoldsTheSizesWindowsAsksFor) {
-    const std::string group = Resource(IconGroupType, MAKEINTRESOURCEW(1));
+    const std::string group = Resource(module_, IconGroupType, MAKEINTRESOURCEW(1));
     ASSERT_FALSE(group.empty());
     auto* directory = reinterpret_cast<PBYTE>(const_cast<char*>(group.data()));
     for (int size : {16, 32, 48}) {

@@ -7,6 +7,7 @@
 
 #include "CurrentDirectory.h"
 #include "IniHelper.h"
+#include "MappedDrive.h"
 #include "TemporaryFolder.h"
 
 namespace tavrel {
@@ -16,52 +17,16 @@ using testing::CurrentDirectoryScope;
 using testing::TemporaryFolder;
 using testing::Utf8Path;
 
-// A drive root standing for an empty folder of its own, for the life of the object. On
-// Windows a free letter is mapped to a scratch folder, as "subst" does. Wine maps drives
-// only through its prefix, so a run under Wine names such a drive in TAVREL_TEST_DRIVE.
-class ScratchDrive {
-  public:
-    ScratchDrive() {
-        const wchar_t* given = ::_wgetenv(L"TAVREL_TEST_DRIVE");
-        if (given != nullptr && *given != L'\0') {
-            root_ = std::wstring(given) + L"\\";
-            return;
-        }
-        const DWORD used = ::GetLogicalDrives();
-        for (wchar_t letter = L'Y'; letter >= L'M'; --letter) {
-            const std::wstring name = {letter, L':'};
-            if ((used & (1u << (letter - L'A'))) == 0 &&
-                ::DefineDosDeviceW(0, name.c_str(), folder_.path().c_str())) {
-                mapped_ = name;
-                root_ = name + L"\\";
-                return;
-            }
-        }
-    }
-    ScratchDrive(const ScratchDrive&) = delete;
-    ScratchDrive& operator=(const ScratchDrive&) = delete;
-    ~ScratchDrive() {
-        if (!mapped_.empty()) {
-            ::DefineDosDeviceW(DDD_REMOVE_DEFINITION, mapped_.c_str(), nullptr);
-        } else if (!root_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(root() / "Config.ini", ignored);
-        }
-    }
-
-    std::filesystem::path root() const { return root_; }
-    // False when no drive could be had, or it does not lead to its folder.
-    bool usable() const { return std::filesystem::is_directory(root_); }
-
-  private:
-    TemporaryFolder folder_;
-    std::wstring mapped_;
-    std::wstring root_;
-};
-
 TEST(SettingsPath, DriveRootAsCurrentFolderGivesADoubledSeparatorThatStillWorks) {
-    ScratchDrive drive;
+    testing::MappedDrive drive(L"TAVREL_TEST_DRIVE");
     ASSERT_TRUE(drive.usable()) << "map a drive to an empty folder in TAVREL_TEST_DRIVE";
+    struct Cleanup {
+        std::filesystem::path file;
+        ~Cleanup() {
+            std::error_code ignored;
+            std::filesystem::remove(file, ignored);
+        }
+    } cleanup{drive.root() / "Config.ini"};
     CurrentDirectoryScope scope(drive.root());
 
     const std::optional<std::string> current = CurrentDirectory();

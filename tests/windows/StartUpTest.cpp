@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
+
 #include "Program.h"
+#include "StartUp.h"
 #include "TemporaryFolder.h"
 
 namespace tavrel {
@@ -31,6 +35,31 @@ TEST(StartUp, ClosingTheMainWindowEndsTheProgramWhileDialogsAreOpen) {
     QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
     watchdog.start(30000);
     EXPECT_EQ(QApplication::exec(), 0);
+}
+
+// The settings folder an installer names on the command line (the user's own) is made at
+// the first start, so the settings never land beside the program; a folder whose parent
+// is missing too is told and not made.
+TEST(StartUp, ANamedSettingsFolderIsMadeAtTheFirstStartWhenOnlyItIsMissing) {
+    testing::TemporaryFolder folder;
+    const std::filesystem::path settings = folder / "Tavrel";
+    const std::filesystem::path orphan = folder / "gone" / "Tavrel";
+    const std::filesystem::path before = std::filesystem::current_path();
+    {
+        StartUp start;
+        EXPECT_EQ(start.Begin({"tavrel", "--settings-folder",
+                               QString::fromStdU16String(settings.u16string())}),
+                  std::nullopt);
+        EXPECT_TRUE(std::filesystem::is_directory(settings));
+        EXPECT_TRUE(std::filesystem::equivalent(std::filesystem::current_path(), settings));
+        std::filesystem::current_path(before);
+    }
+    StartUp start;
+    EXPECT_EQ(
+        start.Begin({"tavrel", "--settings-folder", QString::fromStdU16String(orphan.u16string())}),
+        1);
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
+    EXPECT_EQ(std::filesystem::current_path(), before);
 }
 
 }  // namespace
