@@ -52,8 +52,9 @@ TEST(HistoryRotationOnWindows, AWriterThatWaitedFollowsTheNewFile) {
         // that meets it fails: that refusal is the probe's doing, so the writer opens again.
         for (int attempt = 0; attempt < 1000 && appended != 0 && appended != EWOULDBLOCK;
              ++attempt) {
-            appended = detail::AppendToFile(HistoryFileName, OlderHistoryFileName, "second\n", 64,
-                                            std::chrono::seconds(60));
+            appended = detail::AppendToFile(
+                HistoryFileName, OlderHistoryFileName, "second\n", 64, std::chrono::seconds(60),
+                [](const std::string&, const std::string&) { return std::string(); });
         }
     });
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
