@@ -8,6 +8,7 @@
 
 #include "CurrentDirectory.h"
 #include "ErrorBox.h"
+#include "EscapedText.h"
 #include "LangHelper.h"
 #include "Program.h"
 #include "SettingsFolderArgument.h"
@@ -17,8 +18,9 @@ namespace tavrel {
 namespace {
 
 // Said in one line on the standard error, and in a box where there is a screen to show it.
+// The line is escaped: a folder's name may hold anything, a terminal's commands too.
 void Say(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::fprintf(stderr, "%s\n", EscapedText(text).c_str());
     std::fflush(stderr);
     if (ShowsWindows()) {
         ShowErrorBox(QString::fromStdString(text));

@@ -9,8 +9,10 @@
 #include <string>
 #include <thread>
 
+#include "EscapedText.h"
 #include "ProgramFolder.h"
 #include "TemporaryFolder.h"
+#include "TerminalSafe.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -423,6 +425,43 @@ TEST_F(OneProgramPerFolder, TheSettingsFolderMayBeNamedOnTheCommandLine) {
     program.kill();
     program.waitForFinished();
     EXPECT_FALSE(fs::exists(elsewhere / "History.log"));
+}
+
+// What the program prints (its history lines, what it says at start) holds names others
+// chose in a shared folder, and folders named on the command line: all of it escaped, so
+// none hands a terminal a command.
+TEST_F(OneProgramPerFolder, PrintsNamesAndFoldersEscaped) {
+    SettingsFolder folder;
+    const std::string hostile = "\x1b]0;owned\x07\x1b[2J\xc2\x9b.txt";
+    testing::WriteFile(folder.inbox() / hostile, "new");
+    testing::WriteFile(folder.outbox() / hostile, "old");
+    std::string output;
+    {
+        Started program(folder.path(), runtime_.path());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (output.find(EscapedText(hostile)) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            program.process().waitForReadyRead(100);
+            output += program.process().readAllStandardOutput().toStdString();
+        }
+    }
+    EXPECT_NE(output.find("\t" + EscapedText(hostile) + "\tstayed\t"), std::string::npos)
+        << EscapedText(output);
+    EXPECT_TRUE(testing::TerminalSafe(output)) << EscapedText(output);
+
+    testing::TemporaryFolder elsewhere;
+    const fs::path gone = elsewhere / "gone\x1b[2J\x07";
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromStdString((ProgramFolder() / TAVREL_PROGRAM).string()),
+                  {"--settings-folder", QString::fromStdString(gone.string())});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_NE(errors.find(EscapedText(gone.string())), std::string::npos) << EscapedText(errors);
+    EXPECT_TRUE(testing::TerminalSafe(errors)) << EscapedText(errors);
 }
 #endif
 
