@@ -24,6 +24,11 @@
 
 #include "SecondDriveFolder.h"
 #include "UniqueHandle.h"
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AnotherUsersLock.h"
 #endif
 
 namespace tavrel {
@@ -425,6 +430,36 @@ TEST_F(OneProgramPerFolder, TheSettingsFolderMayBeNamedOnTheCommandLine) {
     program.kill();
     program.waitForFinished();
     EXPECT_FALSE(fs::exists(elsewhere / "History.log"));
+}
+
+// A settings folder others may write in (mode 1777), where another user planted the lock
+// file and holds its lock: the user's program starts all the same, runs its passes, and
+// says why it does without that lock, naming the file and its owner.
+TEST_F(OneProgramPerFolder, AnotherUsersLockNeverKeepsTheProgramFromStarting) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can act as two users";
+    }
+    SettingsFolder folder;
+    ASSERT_EQ(chmod(folder.path().c_str(), 01777), 0);
+    const fs::path lock = fs::canonical(folder.path()) / ".tavrel.lock";
+    testing::AnotherUsersLock planted(lock, 65534);
+    ASSERT_TRUE(planted.held());
+
+    Started program(folder.path(), runtime_.path());
+    EXPECT_TRUE(folder.PassRan("one.txt"));
+    EXPECT_EQ(program.process().state(), QProcess::Running);
+    std::string errors;
+    while (errors.find('\n') == std::string::npos && program.process().waitForReadyRead(10000)) {
+        errors += program.Errors();
+    }
+    EXPECT_EQ(errors, "Tavrel does not trust the lock file " + lock.string() +
+                          ": it belongs to nobody. Another user could hold it to keep Tavrel "
+                          "from starting here, so Tavrel runs without it. Keep the settings in "
+                          "a folder only you may write in.\n");
+    // A second start of the user's still finds the first, which answers it.
+    Started second(folder.path(), runtime_.path());
+    ASSERT_TRUE(second.EndsWithin(std::chrono::seconds(10)));
+    EXPECT_EQ(second.process().exitCode(), 0);
 }
 
 // What the program prints (its history lines, what it says at start) holds names others
