@@ -6,6 +6,7 @@
 #include <ctime>
 #include <vector>
 
+#include "EscapedText.h"
 #include "TimeStamp.h"
 
 namespace tavrel {
@@ -25,40 +26,6 @@ constexpr std::array<std::pair<Outcome, std::string_view>, 9> OutcomeWords = {{
 }};
 constexpr std::size_t FieldCount = 10;
 constexpr std::size_t OlderFieldCount = 8;  // without key and stamp
-
-void AppendEscaped(std::string& line, std::string_view field) {
-    for (const char c : field) {
-        switch (c) {
-            case '\\':
-                line += "\\\\";
-                break;
-            case '\t':
-                line += "\\t";
-                break;
-            case '\r':
-                line += "\\r";
-                break;
-            case '\n':
-                line += "\\n";
-                break;
-            default:
-                line += c;
-        }
-    }
-}
-
-std::string Unescaped(std::string_view field) {
-    std::string text;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] != '\\' || i + 1 == field.size()) {
-            text += field[i];
-            continue;
-        }
-        const char next = field[++i];
-        text += next == 't' ? '\t' : next == 'r' ? '\r' : next == 'n' ? '\n' : next;
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -116,7 +83,7 @@ std::string FormatHistoryLine(const HistoryEvent& event) {
         if (i > 0) {
             line += '\t';
         }
-        AppendEscaped(line, fields[i]);
+        line += EscapedText(fields[i]);
     }
     line += '\n';
     return line;
@@ -126,7 +93,7 @@ std::optional<HistoryEvent> ParseHistoryLine(std::string_view line) {
     std::vector<std::string> fields;
     for (std::size_t start = 0;;) {
         const std::size_t tab = line.find('\t', start);
-        fields.push_back(Unescaped(line.substr(start, tab - start)));
+        fields.push_back(UnescapedText(line.substr(start, tab - start)));
         if (tab == std::string_view::npos) {
             break;
         }

@@ -72,8 +72,11 @@ std::optional<std::time_t> ParseHistoryTime(std::string_view time);
 
 // One line of the history file, ending in a line feed: the fields in the order of
 // HistoryEvent, separated by tabs, the key as KeyText gives it and the stamp as
-// FileStampText does (both empty when there is none); a backslash, tab, carriage return
-// or line feed inside a field is written \\, \t, \r or \n, so a line is always one event.
+// FileStampText does (both empty when there is none), each field escaped as EscapedText
+// does it: a backslash, tab, carriage return or line feed inside a field is written \\,
+// \t, \r or \n, so a line is always one event, and the other control characters and
+// bytes that are no UTF-8 as \x and two hex digits, so that printing a line (on the
+// program's standard output, say) never hands a terminal a command.
 std::string FormatHistoryLine(const HistoryEvent& event);
 
 // The event of one line (without its line feed), or nothing when it is no such line. Lines

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "FileIdentity.h"
 #include "HistoryFile.h"
@@ -55,9 +56,11 @@ bool TakeTurn(int fd, std::chrono::milliseconds wait) {
 }  // namespace
 
 int AppendToFile(const char* file, const char* older, const std::string& bytes,
-                 std::uintmax_t limit, std::chrono::milliseconds wait) {
+                 std::uintmax_t limit, std::chrono::milliseconds wait, const Carry& carry) {
+    std::string_view rest = bytes;
+    std::string carried;  // for the new file, once the full one became the older history
     // Another copy may start a new file while this one waits for its turn: then the turn
-    // is taken again on the new file.
+    // is taken again on the new file. So is it once this one started a new file itself.
     for (int attempt = 0; attempt < 8; ++attempt) {
         int error = 0;
         const UniqueFd fd = OpenRegular(file, O_WRONLY | O_APPEND | O_CREAT, error);
@@ -74,14 +77,33 @@ int AppendToFile(const char* file, const char* older, const std::string& bytes,
         if (!NameLeadsTo(AT_FDCWD, file, fd.get(), status)) {
             continue;
         }
-        const auto size = static_cast<std::uintmax_t>(status.st_size);
-        if (size > 0 && size + bytes.size() > limit) {
+        auto size = static_cast<std::uintmax_t>(status.st_size);
+        while (!rest.empty() || !carried.empty()) {
+            const std::size_t fit =
+                LinesThatFit(rest, size, limit - std::min<std::uintmax_t>(limit, carried.size()));
+            // What was carried goes in first, whatever fits after it: it is nowhere else.
+            if (fit > 0 || !carried.empty()) {
+                std::string lines = std::exchange(carried, {});
+                lines.append(rest.substr(0, fit));
+                if (const int failed = WriteAll(fd.get(), lines); failed != 0) {
+                    return failed;
+                }
+                rest.remove_prefix(fit);
+                size += lines.size();
+                if (fit > 0) {
+                    attempt = 0;  // progress: each new file is a fresh start
+                }
+                continue;
+            }
+            carried = carry(ReadWholeFile(older), ReadWholeFile(file));
             if (rename(file, older) != 0) {
                 return errno;
             }
-            continue;
+            break;
         }
-        return WriteAll(fd.get(), bytes);
+        if (rest.empty() && carried.empty()) {
+            return 0;
+        }
     }
     return EAGAIN;
 }

@@ -1,10 +1,13 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string_view>
+#include <utility>
 
 #include "HistoryFile.h"
 #include "LongPath.h"
@@ -68,12 +71,32 @@ bool NameLeadsTo(const char* file, HANDLE handle) {
            named.nFileIndexHigh == open.nFileIndexHigh && named.nFileIndexLow == open.nFileIndexLow;
 }
 
+// The whole content of the file open as `handle`, read through it: the lock this copy holds
+// keeps every other handle, even its own, from reading it.
+std::string ReadThrough(HANDLE handle) {
+    std::string content;
+    char buffer[65536];
+    for (ULONGLONG offset = 0;;) {
+        OVERLAPPED at{};
+        at.Offset = static_cast<DWORD>(offset);
+        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+        DWORD read = 0;
+        if (!ReadFile(handle, buffer, sizeof buffer, &read, &at) || read == 0) {
+            return content;
+        }
+        content.append(buffer, read);
+        offset += read;
+    }
+}
+
 }  // namespace
 
 // Appends with FILE_APPEND_DATA, which the system turns into one write at the end of the
 // file, under a lock of the whole file, so that copies of the program take turns.
 int AppendToFile(const char* file, const char* older, const std::string& bytes,
-                 std::uintmax_t limit, std::chrono::milliseconds wait) {
+                 std::uintmax_t limit, std::chrono::milliseconds wait, const Carry& carry) {
+    std::string_view rest = bytes;
+    std::string carried;  // for the new file, once the full one became the older history
     for (int attempt = 0; attempt < 8; ++attempt) {
         UniqueHandle handle(CreateFileW(Long(file).c_str(), GENERIC_READ | FILE_APPEND_DATA,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -89,8 +112,28 @@ int AppendToFile(const char* file, const char* older, const std::string& bytes,
         }
         LARGE_INTEGER size{};
         GetFileSizeEx(handle.get(), &size);
-        if (size.QuadPart > 0 &&
-            static_cast<std::uintmax_t>(size.QuadPart) + bytes.size() > limit) {
+        auto used = static_cast<std::uintmax_t>(size.QuadPart);
+        while (!rest.empty() || !carried.empty()) {
+            const std::size_t fit =
+                LinesThatFit(rest, used, limit - std::min<std::uintmax_t>(limit, carried.size()));
+            // What was carried goes in first, whatever fits after it: it is nowhere else.
+            if (fit > 0 || !carried.empty()) {
+                std::string lines = std::exchange(carried, {});
+                lines.append(rest.substr(0, fit));
+                DWORD written = 0;
+                const BOOL ok = WriteFile(handle.get(), lines.data(),
+                                          static_cast<DWORD>(lines.size()), &written, nullptr);
+                if (!ok || written != lines.size()) {
+                    return ErrnoOf(GetLastError());
+                }
+                rest.remove_prefix(fit);
+                used += lines.size();
+                if (fit > 0) {
+                    attempt = 0;  // progress: each new file is a fresh start
+                }
+                continue;
+            }
+            carried = carry(ReadWholeFile(older), ReadThrough(handle.get()));
             const BOOL moved =
                 MoveFileExW(Long(file).c_str(), Long(older).c_str(), MOVEFILE_REPLACE_EXISTING);
             const DWORD error = GetLastError();
@@ -98,13 +141,11 @@ int AppendToFile(const char* file, const char* older, const std::string& bytes,
             if (!moved) {
                 return ErrnoOf(error);
             }
-            continue;
+            break;
         }
-        DWORD written = 0;
-        const BOOL ok = WriteFile(handle.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
-                                  &written, nullptr);
-        const DWORD error = GetLastError();
-        return ok && written == bytes.size() ? 0 : ErrnoOf(error);
+        if (rest.empty() && carried.empty()) {
+            return 0;
+        }
     }
     return EAGAIN;
 }

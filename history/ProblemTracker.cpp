@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "MoreLikeIt.h"
 #include "ReasonKinds.h"
 
 namespace tavrel {
@@ -92,6 +93,21 @@ std::vector<HistoryEvent> ProblemTracker::Filter(const HistoryEvent& task,
     const bool onlyWaited = !run.empty() && std::ranges::all_of(run, [](const HistoryEvent& event) {
         return event.outcome == Outcome::Waiting && event.file.empty();
     });
+    // Files recorded by name that come back as they were keep their place among the
+    // NamedPerReason of their reason; new ones get what is left.
+    std::map<std::string, std::size_t> named;  // by reason group
+    for (const HistoryEvent& event : run) {
+        const auto known = open.find(event.file);
+        if (!event.file.empty() && WearsOff(event.outcome) && known != open.end() &&
+            SameNews(known->second.first, event)) {
+            ++named[ReasonGroup(known->second.first)];
+        }
+    }
+    struct Beyond {
+        HistoryEvent like;  // the first of them
+        std::size_t count = 0;
+    };
+    std::map<std::string, Beyond> beyond;  // files past the bound, by reason group
     for (HistoryEvent& event : run) {
         if (!WearsOff(event.outcome)) {
             recorded.push_back(std::move(event));
@@ -112,12 +128,38 @@ std::vector<HistoryEvent> ProblemTracker::Filter(const HistoryEvent& task,
             stillOpen.insert(open.extract(known));
             continue;
         }
-        // Changed: the new news follows the old up.
+        // Changed: the new news follows the old up, by name whatever the bound, so that
+        // the old never seems to stand.
         if (known != open.end()) {
             open.erase(known);
+        } else if (!event.file.empty()) {
+            const std::string group = ReasonGroup(event);
+            if (named[group] >= NamedPerReason) {
+                Beyond& more = beyond[group];
+                if (more.count++ == 0) {
+                    more.like = std::move(event);
+                }
+                continue;
+            }
+            ++named[group];
         }
         stillOpen[event.file] = {event};
         recorded.push_back(std::move(event));
+    }
+    // The files past the bound are one line while any of them is there, however many.
+    for (const auto& [group, more] : beyond) {
+        HistoryEvent line = MoreLikeIt(more.like, more.count, task.time);
+        const auto known = open.find(line.file);
+        if (known != open.end() && known->second.first.outcome == line.outcome) {
+            ++known->second.passes;
+            stillOpen.insert(open.extract(known));
+            continue;
+        }
+        if (known != open.end()) {
+            open.erase(known);
+        }
+        stillOpen[line.file] = {line};
+        recorded.push_back(std::move(line));
     }
     if (onlyWaited) {
         stillOpen.merge(open);

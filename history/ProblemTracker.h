@@ -22,7 +22,10 @@ struct WaitLimit {
 // once a second with a short interval) from flooding the history: a problem is recorded
 // when it first appears and, when it ends, once more as resolved, with after how many
 // passes; a wait is recorded when it begins, and once more, as a problem, should it last
-// past the limit.
+// past the limit. Nor do many files at once flood it: a run records at most NamedPerReason
+// files that stay or wait for one reason, and one line (MoreLikeIt) for the rest, which
+// stands, and ends, as a file's problem does. So what it keeps is bounded too, whatever
+// a run reports.
 class ProblemTracker {
   public:
     explicit ProblemTracker(WaitLimit limit = {});
@@ -33,8 +36,9 @@ class ProblemTracker {
 
     // The events worth recording out of what one run of a task reported (all of them
     // events of that task, `task` giving its time): every move, every problem or wait
-    // that is new or changed, a wait that has just lasted past the limit, and a Resolved
-    // event for each problem of the task's last runs that is now gone.
+    // that is new or changed (NamedPerReason of a reason at most, then how many more), a
+    // wait that has just lasted past the limit, and a Resolved event for each problem of
+    // the task's last runs that is now gone.
     std::vector<HistoryEvent> Filter(const HistoryEvent& task, std::vector<HistoryEvent> run);
 
   private:

@@ -16,8 +16,8 @@ constexpr std::array<std::string_view, 9> WaitKeys = {
 }  // namespace
 
 std::vector<std::string_view> ProgramReasonKeys() {
-    return {NoMoveKey,   NotStartedKey,    StillRunningKey, MoverKilledKey,
-            ResolvedKey, WaitedTooLongKey, MovedBackKey,    GoneSinceMovedKey};
+    return {NoMoveKey,        NotStartedKey, StillRunningKey,   MoverKilledKey, ResolvedKey,
+            WaitedTooLongKey, MovedBackKey,  GoneSinceMovedKey, MoreLikeItKey};
 }
 
 bool IsWaitReason(std::string_view key) {

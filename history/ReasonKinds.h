@@ -18,6 +18,8 @@ inline constexpr std::string_view ResolvedKey = "Resolved";            // detail
 inline constexpr std::string_view WaitedTooLongKey = "WaitedTooLong";  // detail: the wait's key
 inline constexpr std::string_view MovedBackKey = "MovedBack";
 inline constexpr std::string_view GoneSinceMovedKey = "GoneSinceMoved";
+// Detail: how many more files, a colon and their reason's key (MoreLikeIt.h).
+inline constexpr std::string_view MoreLikeItKey = "MoreLikeIt";
 // A preview: another task of the same folder comes first in the pass and moves the file.
 inline constexpr std::string_view FirstTaskMovesItKey = "FirstTaskMovesIt";  // detail: its slot
 

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "EscapedText.h"
 #include "MoveCommand.h"
 #include "MoveFiles.h"
 #include "MoveOutcome.h"
@@ -53,17 +54,21 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& arguments) {
     return options;
 }
 
+// Names, and folders in the messages, are whatever others chose in a shared folder: they
+// are printed escaped, so that none can hand a terminal a command.
 void Print(const tavrel::MoveOutcome& outcome) {
+    using tavrel::EscapedText;
     if (!outcome.error.empty()) {
-        std::fprintf(stderr, "%s\n", outcome.error.c_str());
+        std::fprintf(stderr, "%s\n", EscapedText(outcome.error).c_str());
         return;
     }
     if (!outcome.waiting.empty()) {
-        std::printf("Waiting: %s\n", outcome.waiting.c_str());
+        std::printf("Waiting: %s\n", EscapedText(outcome.waiting).c_str());
         return;
     }
     for (const tavrel::NotMoved& file : outcome.notMoved) {
-        std::fprintf(stderr, "%s: %s\n", file.name.c_str(), file.reason.c_str());
+        std::fprintf(stderr, "%s: %s\n", EscapedText(file.name).c_str(),
+                     EscapedText(file.reason).c_str());
     }
     std::fflush(stderr);
     std::printf("%zu file(s) moved.\n", outcome.moved.size());
@@ -88,7 +93,7 @@ int main(int argc, char** argv) {
     }
     tavrel::ParsedCommand parsed = tavrel::ParseMoveCommand(options->parameters);
     if (!parsed.command) {
-        std::fprintf(stderr, "%s\n", parsed.error.c_str());
+        std::fprintf(stderr, "%s\n", tavrel::EscapedText(parsed.error).c_str());
         return 2;
     }
     parsed.command->unchanged = options->unchanged;

@@ -30,9 +30,13 @@ FolderClaim::Outcome FolderClaim::Claim(bool askToShow) {
             case InstanceLock::State::Held:
                 Listen();
                 return Outcome::Claimed;
+            case InstanceLock::State::Untrusted:
+                untrusted_ = lock_.Untrusted();
+                [[fallthrough]];
             case InstanceLock::State::Unavailable:
-                // A folder without a lock to be had (read-only, say): a copy that answers
-                // still serves it; otherwise this one does, as before there were locks.
+                // A folder without a lock to be had (read-only, say), or only with one that
+                // another user may hold: a copy of this user's that answers still serves it;
+                // otherwise this one does, as before there were locks.
                 switch (messenger_.Ask(askToShow, OneAsk)) {
                     case FolderMessenger::Reply::WindowShown:
                         return Outcome::ShownElsewhere;

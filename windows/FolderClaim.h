@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 
 #include "FolderMessenger.h"
 #include "InstanceLock.h"
@@ -18,14 +19,19 @@ class FolderClaim {
         Claimed,          // this copy serves the folder
         ShownElsewhere,   // the serving copy brought its window to the front
         ServedElsewhere,  // another copy serves the folder and showed no window: it runs
-                          // without windows, or belongs to another user, or did not answer
+                          // without windows, or did not answer (on another machine, over
+                          // a network folder, say)
     };
 
     explicit FolderClaim(const std::filesystem::path& folder);
 
     // `askToShow`: ask the serving copy, if any, to show its window. A copy that was
-    // killed holds no lock and is no obstacle.
+    // killed holds no lock and is no obstacle, and neither is a lock file that is not this
+    // user's own (Untrusted): the folder is then served as one without a lock.
     Outcome Claim(bool askToShow);
+
+    // Why the folder's lock file was not trusted, if it was not.
+    const std::optional<InstanceLock::Untrust>& Untrusted() const { return untrusted_; }
 
     // What brings this copy's window to the front when a later start asks; it tells
     // whether a window is on screen.
@@ -37,6 +43,7 @@ class FolderClaim {
     InstanceLock lock_;
     FolderMessenger messenger_;
     std::function<bool()> show_;
+    std::optional<InstanceLock::Untrust> untrusted_;
 };
 
 }  // namespace tavrel

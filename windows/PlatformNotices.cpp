@@ -1,7 +1,10 @@
 #include "PlatformNotices.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
+
+#include "EscapedText.h"
 
 namespace tavrel {
 
@@ -15,9 +18,19 @@ bool IsPlatformNotice(QtMsgType type, const QString& message) {
            message == QLatin1String("This plugin does not support propagateSizeHints()");
 }
 
+// Qt's messages may quote a file's name, which may hold a terminal's commands: each line
+// is passed on escaped.
+QString Escaped(const QString& message) {
+    QStringList lines = message.split(u'\n');
+    for (QString& line : lines) {
+        line = QString::fromStdString(EscapedText(line.toStdString()));
+    }
+    return lines.join(u'\n');
+}
+
 void Filter(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     if (!IsPlatformNotice(type, message)) {
-        passOn(type, context, message);
+        passOn(type, context, Escaped(message));
     }
 }
 

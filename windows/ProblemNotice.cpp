@@ -1,7 +1,10 @@
 #include "ProblemNotice.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
+
+#include "MoreLikeIt.h"
 
 namespace tavrel {
 
@@ -22,7 +25,7 @@ std::string Filled(std::string text, const std::string& first, const std::string
 struct Line {
     std::string reason;
     int slot = 0;
-    std::string firstFile;  // empty for a problem of a whole task
+    std::string firstFile;  // empty for a problem of a whole task, or of files not named
     int files = 0;
 };
 
@@ -31,16 +34,19 @@ struct Line {
 NoticeText ProblemNotice(const ReasonTexts& texts, const std::vector<HistoryEvent>& problems) {
     std::vector<Line> lines;
     for (const HistoryEvent& event : problems) {
-        std::string reason = texts.Of(event);
+        // The line for the rest of many files kept for one reason counts them all.
+        const std::optional<LikeIt> like = ReadMoreLikeIt(event.key, event.reason);
+        std::string reason = like ? texts.Of(like->key, like->reason) : texts.Of(event);
+        const int files = like ? static_cast<int>(like->count) : event.file.empty() ? 0 : 1;
         // Files kept for one reason share a line, whatever task kept them.
         const auto same = std::find_if(lines.begin(), lines.end(), [&](const Line& line) {
-            return !event.file.empty() && line.files > 0 && line.reason == reason;
+            return files > 0 && line.files > 0 && line.reason == reason;
         });
         if (same != lines.end()) {
-            ++same->files;
+            same->files += files;
             continue;
         }
-        lines.push_back({std::move(reason), event.slot, event.file, event.file.empty() ? 0 : 1});
+        lines.push_back({std::move(reason), event.slot, like ? std::string() : event.file, files});
     }
     NoticeText notice;
     for (std::size_t i = 0; i < lines.size() && i < MaxLines; ++i) {
@@ -51,7 +57,7 @@ NoticeText ProblemNotice(const ReasonTexts& texts, const std::vector<HistoryEven
         if (line.files == 0) {
             notice.body += Filled(texts.Message("NoticeTask", "task %1: %2"),
                                   std::to_string(line.slot), line.reason);
-        } else if (line.files == 1) {
+        } else if (line.files == 1 && !line.firstFile.empty()) {
             notice.body +=
                 Filled(texts.Message("NoticeFile", "%1 kept: %2"), line.firstFile, line.reason);
         } else {

@@ -1,6 +1,10 @@
 #include "ReasonTexts.h"
 
+#include <optional>
+#include <utility>
+
 #include "LangHelper.h"
+#include "MoreLikeIt.h"
 #include "ReasonKinds.h"
 
 namespace tavrel {
@@ -26,15 +30,26 @@ std::string ReasonTexts::Of(const ReasonKey& key, const std::string& english) co
     // A problem that ended at the very next pass is said without a number.
     const bool nextPass = key.key == ResolvedKey && key.detail == "1";
     const std::string& text = Message(nextPass ? "ReasonResolvedNextPass" : "Reason" + key.key, "");
-    // A wait that lasted too long says what it waited for.
-    const std::string detail =
-        key.key == WaitedTooLongKey ? Of(ReasonKey{key.detail, {}}, {}) : key.detail;
-    if (text.empty() || (key.key == WaitedTooLongKey && detail.empty())) {
+    std::string detail = key.detail;
+    std::string why;  // %2: the reason of the files a MoreLikeIt line stands for
+    bool complete = true;
+    if (key.key == WaitedTooLongKey) {
+        // A wait that lasted too long says what it waited for.
+        detail = Of(ReasonKey{key.detail, {}}, {});
+        complete = !detail.empty();
+    } else if (const std::optional<LikeIt> like = ReadMoreLikeIt(key, english)) {
+        detail = std::to_string(like->count);
+        why = Of(like->key, {});
+        complete = !why.empty();
+    }
+    if (text.empty() || !complete) {
         return english;
     }
     std::string filled = text;
-    if (const std::size_t part = filled.find("%1"); part != std::string::npos) {
-        filled.replace(part, 2, detail);
+    for (const auto& [mark, part] : {std::pair{"%1", &detail}, std::pair{"%2", &why}}) {
+        if (const std::size_t at = filled.find(mark); at != std::string::npos) {
+            filled.replace(at, 2, *part);
+        }
     }
     return filled;
 }

@@ -1,6 +1,7 @@
 #include "StartUp.h"
 
 #include <QGuiApplication>
+#include <QString>
 
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +9,9 @@
 
 #include "CurrentDirectory.h"
 #include "ErrorBox.h"
+#include "EscapedText.h"
 #include "LangHelper.h"
+#include "PathSeparator.h"
 #include "Program.h"
 #include "SettingsFolderArgument.h"
 
@@ -16,10 +19,16 @@ namespace tavrel {
 
 namespace {
 
+// One line on the standard error, escaped: a folder's name may hold anything, a terminal's
+// commands too.
+void Print(const std::string& text) {
+    std::fprintf(stderr, "%s\n", EscapedText(text).c_str());
+    std::fflush(stderr);
+}
+
 // Said in one line on the standard error, and in a box where there is a screen to show it.
 void Say(const std::string& text) {
-    std::fprintf(stderr, "%s\n", text.c_str());
-    std::fflush(stderr);
+    Print(text);
     if (ShowsWindows()) {
         ShowErrorBox(QString::fromStdString(text));
     }
@@ -28,6 +37,38 @@ void Say(const std::string& text) {
 // The language in force at every start.
 std::string Message(const char* key, const char* fallback) {
     return GetMessageText("English", key, fallback);
+}
+
+// Why a lock file is not this user's own, in a few words.
+std::string UntrustText(const InstanceLock::Untrust& untrust) {
+    using Why = InstanceLock::Untrust::Why;
+    switch (untrust.why) {
+        case Why::OtherOwner:
+            return QString::fromStdString(Message("LockOwner", "it belongs to %1"))
+                .arg(QString::fromStdString(untrust.owner))
+                .toStdString();
+        case Why::Link:
+            return Message("LockLink", "it is a link");
+        case Why::NotAFile:
+            return Message("LockNotAFile", "it is not a plain file");
+        case Why::SeveralNames:
+            return Message("LockSeveralNames", "it has more than one name");
+    }
+    return {};
+}
+
+// Why the program runs without the lock file in `folder`.
+std::string UntrustedLockText(const std::string& folder, const InstanceLock::Untrust& untrust) {
+    const std::string lock =
+        folder + (folder.ends_with(PathSeparator) ? "" : std::string(1, PathSeparator)) +
+        InstanceLockFileName;
+    return QString::fromStdString(
+               Message("LockNotOwn",
+                       "Tavrel does not trust the lock file %1: %2. Another user could hold it "
+                       "to keep Tavrel from starting here, so Tavrel runs without it. Keep the "
+                       "settings in a folder only you may write in."))
+        .arg(QString::fromStdString(lock), QString::fromStdString(UntrustText(untrust)))
+        .toStdString();
 }
 
 }  // namespace
@@ -55,7 +96,12 @@ std::optional<int> StartUp::Begin(const QStringList& arguments) {
     const std::string folder = CurrentDirectory().value_or(".");
     claim_ = std::make_unique<FolderClaim>(
         std::filesystem::path(std::u8string(folder.begin(), folder.end())));
-    switch (claim_->Claim(ShowsWindows())) {
+    const FolderClaim::Outcome outcome = claim_->Claim(ShowsWindows());
+    if (outcome == FolderClaim::Outcome::Claimed && claim_->Untrusted()) {
+        warning_ = UntrustedLockText(folder, *claim_->Untrusted());
+        Print(warning_);
+    }
+    switch (outcome) {
         case FolderClaim::Outcome::Claimed:
             return std::nullopt;
         case FolderClaim::Outcome::ShownElsewhere:
@@ -70,6 +116,9 @@ std::optional<int> StartUp::Begin(const QStringList& arguments) {
 
 void StartUp::Serve(Program& program) {
     claim_->ShowWith([&program] { return program.BringToFront(); });
+    if (!warning_.empty() && ShowsWindows()) {
+        ShowWarningBox(&program.FrmMain, QString::fromStdString(warning_));
+    }
 }
 
 }  // namespace tavrel

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "FolderClaim.h"
 
@@ -21,11 +22,13 @@ class StartUp {
     // when this start ends here, nothing when the program is to run.
     std::optional<int> Begin(const QStringList& arguments);
 
-    // Lets later starts in the folder bring `program`'s window to the front.
+    // Lets later starts in the folder bring `program`'s window to the front, and shows over
+    // it what Begin warned of, where there is a screen.
     void Serve(Program& program);
 
   private:
     std::unique_ptr<FolderClaim> claim_;
+    std::string warning_;  // said on the standard error, and shown once the windows are
 };
 
 // Whether the program shows its windows on a screen; not on Qt's platforms without one.

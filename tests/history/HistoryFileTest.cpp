@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -70,6 +71,43 @@ TEST_F(HistoryFileTest, StaysBoundedAndKeepsTheNewestEvents) {
     for (std::size_t i = 1; i < kept.size(); ++i) {
         ASSERT_LT(kept[i - 1].file, kept[i].file) << "events out of order at " << i;
     }
+}
+
+// However much news comes at once (a pass that moved thousands of files others dropped
+// into a shared folder), neither file grows past the limit, and a problem that still
+// stands is carried into each new history, while one that has ended is let go.
+TEST_F(HistoryFileTest, AProblemStillStandingOutlivesAnyFloodOfNews) {
+    HistoryEvent real = Numbered(1);
+    real.file = "real.jpg";
+    real.outcome = Outcome::Stayed;
+    real.reason = "a file of this name is already in the target folder";
+    HistoryEvent ended = real;
+    ended.file = "ended.jpg";
+    HistoryEvent moved = ended;
+    moved.outcome = Outcome::Moved;
+    moved.reason.clear();
+    ASSERT_EQ(AppendHistory({real, ended}), "");
+    ASSERT_EQ(AppendHistory({moved}), "");
+
+    const std::size_t lineSize = FormatHistoryLine(Numbered(100000)).size();
+    const int perPass = static_cast<int>(5 * HistoryLimitBytes / 2 / lineSize);
+    std::vector<HistoryEvent> flood;
+    for (int pass = 0; pass < 2; ++pass) {
+        flood.clear();
+        for (int number = 100000; number < 100000 + perPass; ++number) {
+            flood.push_back(Numbered(number));
+        }
+        ASSERT_EQ(AppendHistory(flood), "");
+        EXPECT_LE(fs::file_size(folder_ / HistoryFileName), HistoryLimitBytes) << "pass " << pass;
+        EXPECT_LE(fs::file_size(folder_ / OlderHistoryFileName), HistoryLimitBytes)
+            << "pass " << pass;
+    }
+
+    const std::vector<HistoryEvent> kept = ReadHistory();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(std::ranges::count(kept, real), 1);
+    EXPECT_EQ(std::ranges::count(kept, "ended.jpg", &HistoryEvent::file), 0);
+    EXPECT_EQ(kept.back(), flood.back());
 }
 
 // Two copies of the program appending at once, each through many rotations.

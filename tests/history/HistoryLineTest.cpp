@@ -29,6 +29,7 @@ TEST(HistoryLine, EveryEventReadsBackAsItWasWritten) {
         Event("", Outcome::Skipped, "no folder"),
         Event("", Outcome::NotStarted, "no mover"),
         Event("", Outcome::Started, ""),
+        Event("\x1b]0;owned\x07\x1b[2J\x9b\xc2\x9b\x7f.mp4", Outcome::Stayed, "bell\x07"),
     };
     HistoryEvent keyed = Event("a:b.mp4", Outcome::Stayed, "No space left on device; it stays.");
     keyed.key = {"SystemError", "No space left on device: \\ \t"};
@@ -38,10 +39,16 @@ TEST(HistoryLine, EveryEventReadsBackAsItWasWritten) {
     identified.stamp->identity = StampIdentity{2049, 1310720, 1765792447, 999999999};
     for (const HistoryEvent& event :
          {events[0], events[1], events[2], events[3], events[4], events[5], events[6], events[7],
-          events[8], events[9], keyed, stamped, identified}) {
+          events[8], events[9], events[10], keyed, stamped, identified}) {
         const std::string line = FormatHistoryLine(event);
         SCOPED_TRACE(line);
         ASSERT_EQ(line.find('\n'), line.size() - 1);
+        // Printed as it is (on standard output), a line hands a terminal no command.
+        for (const char c : line) {
+            const auto byte = static_cast<unsigned char>(c);
+            EXPECT_FALSE((byte < 0x20 && c != '\t' && c != '\n') || (byte >= 0x7F && byte < 0xA0))
+                << static_cast<int>(byte);
+        }
         EXPECT_EQ(ParseHistoryLine(std::string_view(line).substr(0, line.size() - 1)), event);
     }
 }

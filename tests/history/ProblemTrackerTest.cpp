@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "MoreLikeIt.h"
 #include "ProblemTracker.h"
 #include "ReasonKinds.h"
 
@@ -178,6 +181,56 @@ TEST(ProblemTracker, TakesUpWhatTheHistoryLeftStanding) {
     EXPECT_TRUE(tracker.Filter(Task(1, 1), {taken, stillOpen, waiting}).empty());
     EXPECT_EQ(Words(tracker.Filter(Task(1, 2), {stillOpen, waiting})),
               (std::vector<std::string>{"new.mp4:stayed", "taken.mp4:resolved"}));
+}
+
+// However many files stay for one reason (names others planted in a shared folder), a run
+// records NamedPerReason of them and one line for the rest. Files named keep their place
+// while they stay, and new ones take the places of those that ended; the line stands,
+// silent, while any of the rest is left, and ends once none is. Other reasons keep places
+// of their own, and a restart takes the line up as it stood.
+TEST(ProblemTracker, RecordsAFewFilesOfAReasonAndOneLineForTheRest) {
+    const auto planted = [](int first, int count) {
+        std::vector<HistoryEvent> run;
+        for (int i = first; i < first + count; ++i) {
+            run.push_back(Of(".tavrel-partial-" + std::to_string(i), Outcome::Stayed,
+                             "named like a leftover", 1, "ForeignLeftover"));
+        }
+        run.push_back(Of("real.jpg", Outcome::Stayed, "name taken", 1, "TargetExists"));
+        return run;
+    };
+    // How many events of each outcome, and the line for the rest last.
+    const auto tally = [](const std::vector<HistoryEvent>& recorded) {
+        std::map<std::string, std::size_t> count;
+        for (const HistoryEvent& event : recorded) {
+            ++count[event.file.starts_with("*/") ? "rest " + std::string(OutcomeWord(event.outcome))
+                                                 : std::string(OutcomeWord(event.outcome))];
+        }
+        return count;
+    };
+    using Count = std::map<std::string, std::size_t>;
+    ProblemTracker tracker;
+    std::vector<HistoryEvent> history = tracker.Filter(Task(1, 0), planted(0, 50));
+    EXPECT_EQ(tally(history), (Count{{"stayed", NamedPerReason + 1}, {"rest stayed", 1}}));
+    ASSERT_FALSE(history.empty());
+    const std::optional<LikeIt> rest = ReadMoreLikeIt(history.back().key, history.back().reason);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->count, 50 - NamedPerReason);
+    EXPECT_EQ(rest->key, (ReasonKey{"ForeignLeftover", ""}));
+    EXPECT_EQ(rest->reason, "named like a leftover");
+    EXPECT_EQ(history.back().file, "*/ForeignLeftover");
+    EXPECT_NE(history.back().reason.find("and 30 more like it"), std::string::npos);
+
+    EXPECT_TRUE(tracker.Filter(Task(1, 1), planted(0, 50)).empty());
+    const std::vector<HistoryEvent> renamed = tracker.Filter(Task(1, 2), planted(100, 60));
+    EXPECT_EQ(tally(renamed), (Count{{"stayed", NamedPerReason}, {"resolved", NamedPerReason}}));
+    history.insert(history.end(), renamed.begin(), renamed.end());
+
+    ProblemTracker restarted;
+    restarted.Seed(history);
+    for (ProblemTracker* after : {&tracker, &restarted}) {
+        EXPECT_EQ(tally(after->Filter(Task(1, 3), planted(0, 0))),
+                  (Count{{"resolved", NamedPerReason}, {"rest resolved", 1}}));
+    }
 }
 
 }  // namespace

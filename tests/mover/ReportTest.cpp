@@ -4,9 +4,11 @@
 #include <set>
 #include <string>
 
+#include "EscapedText.h"
 #include "InterpreterRun.h"
 #include "MoveFixture.h"
 #include "MoveOutcome.h"
+#include "TerminalSafe.h"
 
 namespace tavrel::testing {
 namespace {
@@ -51,6 +53,51 @@ TEST_F(MoverReport, NamesEveryFileMovedAndEveryFileThatStayed) {
         EXPECT_FALSE(file.reason.empty());
     }
     EXPECT_TRUE(outcome.error.empty());
+}
+
+// Run by hand, without --report, the mover prints what stayed and why for a person to read.
+// The names there are whatever others chose in a shared folder, and so are folders in its
+// messages: they reach the terminal escaped, never as commands. The report to the program
+// carries them unchanged.
+TEST_F(MoverReport, PrintsHostileNamesEscapedAndReportsThemUnchanged) {
+    const std::set<std::string> hostile = {
+        "\x1b]0;owned\x07.mp4",
+        "\x1b[2J\x1b[H.mp4",
+        "\x9b"
+        "31m.mp4",
+        "\xc2\x9b"
+        "31m.mp4",
+        "bell\x07.mp4",
+        "del\x7f.mp4",
+        "back\\x1b.mp4",
+        "cr\rlf\n.mp4",
+    };
+    for (const std::string& name : hostile) {
+        WriteFile(source / name, "new");
+        WriteFile(target / name, "old");
+    }
+    const std::string gone = (temporary / "gone\x1b[2J\x07").string();
+
+    const InterpreterResult printed = RunInterpreter(Parameters());
+    const InterpreterResult missing = RunInterpreter(MoveParameters(gone, "*", target.string()));
+
+    EXPECT_EQ(printed.exitCode, 1);
+    EXPECT_TRUE(TerminalSafe(printed.output)) << EscapedText(printed.output);
+    for (const std::string& name : hostile) {
+        EXPECT_NE(printed.output.find(EscapedText(name) + ": "), std::string::npos)
+            << EscapedText(name);
+    }
+    EXPECT_TRUE(TerminalSafe(missing.output)) << EscapedText(missing.output);
+    EXPECT_NE(missing.output.find(EscapedText(gone)), std::string::npos) << missing.output;
+
+    NameSet reported;
+    const MoveOutcome outcome = ReadMoveReport(RunWith("--report", Parameters()).output);
+    for (const NotMoved& file : outcome.notMoved) {
+        reported.insert(file.name);
+    }
+    for (const std::string& name : hostile) {
+        EXPECT_EQ(reported.count(name), 1u) << EscapedText(name);
+    }
 }
 
 TEST_F(MoverReport, ReportsAFolderProblemAndNothingForAnIdleRun) {

@@ -15,8 +15,10 @@
 #include "ChildProcess.h"
 
 #include "HistoryFile.h"
+#include "MoreLikeIt.h"
 #include "MoveOutcome.h"
 #include "MoveReasons.h"
+#include "ProblemStanding.h"
 #include "ReadOnlyFolder.h"
 #include "TemporaryFolder.h"
 
@@ -340,6 +342,66 @@ TEST_F(PassRecorderTest, KeepsStampsKeysAndEventsOfNoPass) {
     EXPECT_EQ(history[2], back);
     EXPECT_EQ(live_, history);
     EXPECT_EQ(notices_, std::vector<int>{1});
+}
+
+// Another user can fill a shared target folder with names the mover leaves alone (12,000
+// named like its own leftovers, renamed between passes). Each pass records a few of them
+// by name and one line for the rest, so neither the history nor the output floods, and
+// the one real problem among them is still standing in the history passes later.
+TEST_F(PassRecorderTest, AFloodOfPlantedNamesIsSummedUpAndHidesNoRealProblem) {
+    constexpr std::size_t Planted = 12000;
+    const auto flood = [](int pass) {
+        MoveOutcome outcome;
+        outcome.notMoved.push_back({"real.jpg", std::string(TargetExistsReason)});
+        for (std::size_t i = 0; i < Planted; ++i) {
+            outcome.notMoved.push_back(
+                {".tavrel-partial-" + std::to_string(pass) + "-" + std::to_string(i),
+                 std::string(ForeignLeftoverReason)});
+        }
+        return outcome;
+    };
+    constexpr int Passes = 3;
+    for (int pass = 0; pass < Passes; ++pass) {
+        const std::size_t before = live_.size();
+        Pass({photos_});
+        movers_.End(static_cast<std::size_t>(pass), flood(pass));
+        recorder_.SettleHistory();
+        // Those named at the pass before end, as many new ones are named, and one line
+        // tells of the rest.
+        EXPECT_LE(live_.size() - before, 2 * NamedPerReason + 2) << "pass " << pass;
+        EXPECT_LE(fs::file_size(HistoryFileName), 64u * 1024) << "pass " << pass;
+    }
+
+    const std::vector<HistoryEvent> history = ReadHistory();
+    EXPECT_TRUE(history == live_) << "the history holds what was recorded, no more";
+    std::vector<bool> followedUp(history.size());
+    ProblemStanding standing;
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        if (const auto earlier = standing.Add(history[i], i).earlier) {
+            followedUp[*earlier] = true;
+        }
+    }
+    std::vector<std::string> stillStanding;
+    for (std::size_t i = 0; i < history.size(); ++i) {
+        if (IsProblem(history[i].outcome) && !followedUp[i] &&
+            !history[i].file.starts_with(".tavrel-partial-")) {
+            stillStanding.push_back(history[i].file + " " + history[i].key.key);
+        }
+    }
+    EXPECT_EQ(stillStanding,
+              (std::vector<std::string>{"real.jpg TargetExists", "*/ForeignLeftover MoreLikeIt"}));
+    ASSERT_EQ(told_.size(), static_cast<std::size_t>(Passes));
+    for (std::size_t pass = 1; pass < told_.size(); ++pass) {
+        EXPECT_EQ(told_[pass].size(), NamedPerReason) << "only the new names are news";
+    }
+    ASSERT_EQ(told_[0].size(), NamedPerReason + 2);
+    const std::optional<LikeIt> rest = ReadMoreLikeIt(told_[0].back().key, told_[0].back().reason);
+    ASSERT_TRUE(rest);
+    EXPECT_EQ(rest->count, Planted - NamedPerReason);
+    EXPECT_EQ(rest->key.key, "ForeignLeftover");
+    EXPECT_EQ(rest->reason, ForeignLeftoverReason);
+    ASSERT_EQ(tallies_.size(), static_cast<std::size_t>(Passes));
+    EXPECT_EQ(tallies_[0].problems, static_cast<int>(Planted) + 1);
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <string>
 #include <thread>
 
+#include "EscapedText.h"
 #include "ProgramFolder.h"
 #include "TemporaryFolder.h"
+#include "TerminalSafe.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -22,6 +24,11 @@
 
 #include "SecondDriveFolder.h"
 #include "UniqueHandle.h"
+#else
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "AnotherUsersLock.h"
 #endif
 
 namespace tavrel {
@@ -423,6 +430,73 @@ TEST_F(OneProgramPerFolder, TheSettingsFolderMayBeNamedOnTheCommandLine) {
     program.kill();
     program.waitForFinished();
     EXPECT_FALSE(fs::exists(elsewhere / "History.log"));
+}
+
+// A settings folder others may write in (mode 1777), where another user planted the lock
+// file and holds its lock: the user's program starts all the same, runs its passes, and
+// says why it does without that lock, naming the file and its owner.
+TEST_F(OneProgramPerFolder, AnotherUsersLockNeverKeepsTheProgramFromStarting) {
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "only root can act as two users";
+    }
+    SettingsFolder folder;
+    ASSERT_EQ(chmod(folder.path().c_str(), 01777), 0);
+    const fs::path lock = fs::canonical(folder.path()) / ".tavrel.lock";
+    testing::AnotherUsersLock planted(lock, 65534);
+    ASSERT_TRUE(planted.held());
+
+    Started program(folder.path(), runtime_.path());
+    EXPECT_TRUE(folder.PassRan("one.txt"));
+    EXPECT_EQ(program.process().state(), QProcess::Running);
+    std::string errors;
+    while (errors.find('\n') == std::string::npos && program.process().waitForReadyRead(10000)) {
+        errors += program.Errors();
+    }
+    EXPECT_EQ(errors, "Tavrel does not trust the lock file " + lock.string() +
+                          ": it belongs to nobody. Another user could hold it to keep Tavrel "
+                          "from starting here, so Tavrel runs without it. Keep the settings in "
+                          "a folder only you may write in.\n");
+    // A second start of the user's still finds the first, which answers it.
+    Started second(folder.path(), runtime_.path());
+    ASSERT_TRUE(second.EndsWithin(std::chrono::seconds(10)));
+    EXPECT_EQ(second.process().exitCode(), 0);
+}
+
+// What the program prints (its history lines, what it says at start) holds names others
+// chose in a shared folder, and folders named on the command line: all of it escaped, so
+// none hands a terminal a command.
+TEST_F(OneProgramPerFolder, PrintsNamesAndFoldersEscaped) {
+    SettingsFolder folder;
+    const std::string hostile = "\x1b]0;owned\x07\x1b[2J\xc2\x9b.txt";
+    testing::WriteFile(folder.inbox() / hostile, "new");
+    testing::WriteFile(folder.outbox() / hostile, "old");
+    std::string output;
+    {
+        Started program(folder.path(), runtime_.path());
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (output.find(EscapedText(hostile)) == std::string::npos &&
+               std::chrono::steady_clock::now() < deadline) {
+            program.process().waitForReadyRead(100);
+            output += program.process().readAllStandardOutput().toStdString();
+        }
+    }
+    EXPECT_NE(output.find("\t" + EscapedText(hostile) + "\tstayed\t"), std::string::npos)
+        << EscapedText(output);
+    EXPECT_TRUE(testing::TerminalSafe(output)) << EscapedText(output);
+
+    testing::TemporaryFolder elsewhere;
+    const fs::path gone = elsewhere / "gone\x1b[2J\x07";
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.start(QString::fromStdString((ProgramFolder() / TAVREL_PROGRAM).string()),
+                  {"--settings-folder", QString::fromStdString(gone.string())});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    const std::string errors = program.readAllStandardError().toStdString();
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_NE(errors.find(EscapedText(gone.string())), std::string::npos) << EscapedText(errors);
+    EXPECT_TRUE(testing::TerminalSafe(errors)) << EscapedText(errors);
 }
 #endif
 

@@ -12,8 +12,16 @@
 #include "TemporaryFolder.h"
 
 #ifndef _WIN32
+#include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <functional>
+
+#include "AnotherUsersLock.h"
+#include "ChildProcess.h"
 #include "ReadOnlyFolder.h"
 #endif
 
@@ -82,8 +90,9 @@ TEST_F(FolderClaimTest, EachFolderIsClaimedOnItsOwnAndAnEndedFirstIsNoObstacle) 
     EXPECT_EQ(LaterStart(folder_.path(), true), Outcome::Claimed);
 }
 
-// A lock held by a process that does not answer (another user's copy, whose socket is not
-// ours to reach) still serves the folder: the later start waits a bounded while, and ends.
+// A lock held by a process that does not answer (a copy of the user's that hangs, or runs
+// on another machine over a network folder) still serves the folder: the later start waits
+// a bounded while, and ends.
 TEST_F(FolderClaimTest, AHeldLockWithoutAnAnswerStillServesTheFolder) {
     InstanceLock held(folder_ / InstanceLockFileName);
     ASSERT_EQ(held.Take(), InstanceLock::State::Held);
@@ -104,16 +113,106 @@ TEST_F(FolderClaimTest, AFolderWithoutALockIsServedByTheCopyThatAnswers) {
     EXPECT_EQ(LaterStart(folder_.path(), true), Outcome::ShownElsewhere);
 }
 
-// What others may plant under the lock's name is no lock, and never waited for.
+// What others may plant under the lock's name is no lock, and never waited for: a link,
+// which could lead anywhere, a named pipe, a second name of a file of the user's.
 TEST(InstanceLock, ALinkOrANamedPipeUnderItsNameIsNoLock) {
-    testing::TemporaryFolder folder;
-    const fs::path lock = folder / InstanceLockFileName;
-    fs::create_symlink(folder / "elsewhere", lock);
-    EXPECT_EQ(InstanceLock(lock).Take(), InstanceLock::State::Unavailable);
-    EXPECT_FALSE(fs::exists(folder / "elsewhere"));
-    fs::remove(lock);
-    ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0);
-    EXPECT_EQ(InstanceLock(lock).Take(), InstanceLock::State::Unavailable);
+    using Why = InstanceLock::Untrust::Why;
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& lock, const fs::path& elsewhere)> plant;
+        Why why;
+    } cases[] = {
+        {"a link",
+         [](const fs::path& lock, const fs::path& elsewhere) {
+             fs::create_symlink(elsewhere, lock);
+         },
+         Why::Link},
+        {"a named pipe",
+         [](const fs::path& lock, const fs::path&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); },
+         Why::NotAFile},
+        {"a second name",
+         [](const fs::path& lock, const fs::path& elsewhere) {
+             testing::WriteFile(elsewhere, "");
+             fs::create_hard_link(elsewhere, lock);
+         },
+         Why::SeveralNames},
+    };
+    for (const auto& planted : cases) {
+        SCOPED_TRACE(planted.what);
+        testing::TemporaryFolder folder;
+        const fs::path lock = folder / InstanceLockFileName;
+        planted.plant(lock, folder / "elsewhere");
+        InstanceLock taken(lock);
+        EXPECT_EQ(taken.Take(), InstanceLock::State::Untrusted);
+        EXPECT_EQ(taken.Untrusted().why, planted.why);
+        EXPECT_EQ(fs::exists(folder / "elsewhere"), planted.why == Why::SeveralNames);
+    }
+}
+
+constexpr uid_t Nobody = 65534;
+constexpr uid_t User = 4321;
+
+// A settings folder others may write in (mode 1777), as two users. Another user who plants
+// the lock file and holds its lock never keeps the program from starting there, nor does
+// one whose file lets nobody else open it; the program runs, and says why it does without
+// the lock. The user's own lock file is closed to others, so nobody else can hold it.
+class SharedSettingsFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (::geteuid() != 0) {
+            GTEST_SKIP() << "only root can act as two users";
+        }
+        ASSERT_EQ(::chmod(folder_.path().c_str(), 01777), 0);
+    }
+    fs::path Lock() const { return folder_ / InstanceLockFileName; }
+
+    testing::TemporaryFolder folder_;
+};
+
+TEST_F(SharedSettingsFolder, AnotherUsersLockNeverKeepsTheProgramFromStarting) {
+    testing::AnotherUsersLock planted(Lock(), Nobody);
+    ASSERT_TRUE(planted.held());
+
+    FolderClaim claim(folder_.path());
+    EXPECT_EQ(claim.Claim(false), Outcome::Claimed);
+    ASSERT_TRUE(claim.Untrusted());
+    EXPECT_EQ(claim.Untrusted()->why, InstanceLock::Untrust::Why::OtherOwner);
+    EXPECT_EQ(claim.Untrusted()->owner, "nobody");
+}
+
+TEST_F(SharedSettingsFolder, ALockFileClosedToTheUserIsToldApartToo) {
+    testing::AnotherUsersLock planted(Lock(), Nobody, 0600);
+    ASSERT_TRUE(planted.held());
+    testing::ChildProcess user([this] {
+        if (::setgroups(0, nullptr) != 0 || ::setresgid(User, User, User) != 0 ||
+            ::setresuid(User, User, User) != 0) {
+            return false;
+        }
+        InstanceLock lock(Lock());
+        return lock.Take() == InstanceLock::State::Untrusted && lock.Untrusted().owner == "nobody";
+    });
+    EXPECT_TRUE(user.Succeeded());
+}
+
+TEST_F(SharedSettingsFolder, TheUsersOwnLockFileIsClosedToOthers) {
+    testing::WriteFile(Lock(), "");
+    ASSERT_EQ(::chmod(Lock().c_str(), 0644), 0);  // as an older version left it
+    InstanceLock own(Lock());
+    ASSERT_EQ(own.Take(), InstanceLock::State::Held);
+    struct stat status {};
+    ASSERT_EQ(::stat(Lock().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0600u);
+    testing::ChildProcess other([this] {
+        return ::setgroups(0, nullptr) == 0 && ::setresgid(Nobody, Nobody, Nobody) == 0 &&
+               ::setresuid(Nobody, Nobody, Nobody) == 0 &&
+               ::open(Lock().c_str(), O_RDONLY | O_CLOEXEC) < 0 && errno == EACCES;
+    });
+    EXPECT_TRUE(other.Succeeded()) << "another user could open the lock file to hold it";
+    fs::remove(Lock());
+    InstanceLock fresh(Lock());
+    ASSERT_EQ(fresh.Take(), InstanceLock::State::Held);
+    ASSERT_EQ(::stat(Lock().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 077, 0u);
 }
 #endif
 

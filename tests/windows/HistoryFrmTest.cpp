@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -24,6 +25,8 @@
 #include "../mover/CrossFileSystemFixture.h"
 #include "CountedMovers.h"
 #include "HistoryFile.h"
+#include "MoreLikeIt.h"
+#include "ProblemNotice.h"
 #include "Program.h"
 #include "SettingsFolder.h"
 #include "TemporaryFolder.h"
@@ -213,6 +216,48 @@ TEST_F(HistoryWindow, AFileHeldOpenWaitsAndIsToldOnlyPastTheLimit) {
     Pass(*program);
     EXPECT_TRUE(Rows(*program).empty());
     EXPECT_TRUE(fs::exists(to_ / "held.txt"));
+}
+
+// Many files kept for one reason (names planted in a shared folder, say) show as a few by
+// name and one line of how many more, which stands as a problem does, reads in the
+// window's language, and counts all of them in the desktop's notice.
+TEST_F(HistoryWindow, ManyFilesKeptForOneReasonShowAsAFewAndHowManyMore) {
+    constexpr int Taken = 30;  // and taken.txt
+    for (int i = 0; i < Taken; ++i) {
+        WriteFile(from_ / ("taken " + std::to_string(i) + ".txt"), "new");
+        WriteFile(to_ / ("taken " + std::to_string(i) + ".txt"), "old");
+    }
+    std::unique_ptr<Program> program = Start();
+    Pass(*program);
+    EXPECT_EQ(HistoryItem(*program).text().toStdString(),
+              "History (" + std::to_string(NamedPerReason + 1) + ")");
+    const std::string more = std::to_string(Taken + 1 - NamedPerReason);
+    EXPECT_EQ(ProblemNotice(ReasonTexts("English"), ReadHistory()).body,
+              std::to_string(Taken + 1) +
+                  " files kept: a file of this name is already in the target folder");
+
+    const struct {
+        const char* language;
+        std::string reason;
+    } cases[] = {
+        {"English", "and " + more + " more like it: a file of this name is already in the target"},
+        {"German", "und " + more + " weitere wie diese: im Zielordner"},
+    };
+    for (const auto& [language, reason] : cases) {
+        SCOPED_TRACE(language);
+        program->FrmHistory.hide();
+        program->FrmMain.CurrentLanguage = language;
+        program->FrmMain.HistoryClick();
+        const std::vector<std::string> rows = Rows(*program);
+        ASSERT_EQ(rows.size(), NamedPerReason + 1);
+        const auto rest = std::ranges::find_if(
+            rows, [](const std::string& row) { return row.starts_with("*/TargetExists: "); });
+        ASSERT_NE(rest, rows.end());
+        EXPECT_EQ(Reason(*program, static_cast<int>(rest - rows.begin())).find(reason), 0u)
+            << Reason(*program, static_cast<int>(rest - rows.begin()));
+    }
+    Control<QCheckBox>(*program, "chkProblemsOnly").click();
+    EXPECT_EQ(Rows(*program).size(), NamedPerReason + 1);
 }
 
 // Reasons are shown in the window's language; where the language has none, in the
