@@ -1,0 +1,144 @@
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "DiskFixture.h"
+#include "NoiseContent.h"
+#include "UniqueFd.h"
+
+namespace tavrel::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+using MoveOnDisk = DiskFixture;
+
+std::chrono::nanoseconds ModificationTime(const fs::path& file) {
+    struct stat status {};
+    stat(file.c_str(), &status);
+    return std::chrono::seconds(status.st_mtim.tv_sec) +
+           std::chrono::nanoseconds(status.st_mtim.tv_nsec);
+}
+
+// Files of every size that matters (none, less than a block, more than a copy's first
+// chunk, an odd size) arrive whole, with their modification time as far as the disk keeps
+// one, and nothing else of the mover's stays behind; the report names every move.
+TEST_P(MoveOnDisk, EveryFileArrivesWholeAndIsReported) {
+    const struct {
+        const char* name;
+        std::size_t size;
+    } files[] = {
+        {"empty.mp4", 0},
+        {"clip 1.mp4", 1000},
+        {"clip 2.mp4", 200 * 1024 + 3},
+        {"A long name, with blanks and commas.mp4", 3 * 1024 * 1024 + 1},
+    };
+    for (const Way& way : Ways()) {
+        SCOPED_TRACE(way.name);
+        std::vector<std::chrono::nanoseconds> times;
+        for (unsigned i = 0; i < std::size(files); ++i) {
+            WriteFile(way.from / files[i].name, NoiseContent(files[i].size, i + 1));
+            times.push_back(ModificationTime(way.from / files[i].name));
+        }
+
+        const ReportedRun run =
+            RunReported(ReportingMover(MoveParameters(way.from, "*.mp4", way.to)));
+
+        EXPECT_EQ(run.exitCode, 0) << Readable(run.report);
+        EXPECT_EQ(std::set<std::string>(run.outcome.moved.begin(), run.outcome.moved.end()).size(),
+                  std::size(files))
+            << Readable(run.report);
+        for (unsigned i = 0; i < std::size(files); ++i) {
+            SCOPED_TRACE(files[i].name);
+            EXPECT_FALSE(fs::exists(way.from / files[i].name));
+            EXPECT_TRUE(ReadFile(way.to / files[i].name) == NoiseContent(files[i].size, i + 1));
+            const auto shift = ModificationTime(way.to / files[i].name) - times[i];
+            EXPECT_LT(shift < shift.zero() ? -shift : shift, TimeStep(GetParam()))
+                << "the modification time moved by " << shift.count() << " ns";
+        }
+        EXPECT_EQ(Leftovers(way.from), std::set<std::string>());
+        EXPECT_EQ(Leftovers(way.to), std::set<std::string>());
+        EXPECT_EQ(Journals(), std::set<std::string>());
+    }
+}
+
+// A file whose name the target folder already holds stays, and so does the file there,
+// both unchanged. Memory cards and sticks compare names without regard to case (FAT,
+// exFAT): there a name taken in other letters is taken too, never replaced.
+TEST_P(MoveOnDisk, ATakenNameReplacesNothing) {
+    const struct {
+        const char* name;
+        const char* there;  // the file the target already holds
+        bool takenEverywhere;
+    } cases[] = {
+        {"clip.mp4", "clip.mp4", true},
+        {"clip.mp4", "CLIP.MP4", false},
+    };
+    for (const Way& way : Ways()) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(way.name + ", " + c.there + " in the target");
+            Clear({way.from, way.to});
+            WriteFile(way.from / c.name, "the source's");
+            WriteFile(way.to / c.there, "the target's");
+
+            const ReportedRun run =
+                RunReported(ReportingMover(MoveParameters(way.from, "*.mp4", way.to)));
+
+            EXPECT_EQ(ReadFile(way.to / c.there), "the target's") << Readable(run.report);
+            if (fs::exists(way.from / c.name)) {
+                EXPECT_EQ(ReadFile(way.from / c.name), "the source's");
+                ASSERT_EQ(run.outcome.notMoved.size(), 1u) << Readable(run.report);
+                EXPECT_EQ(run.outcome.notMoved[0].key.key, "TargetExists");
+            } else {
+                EXPECT_FALSE(c.takenEverywhere) << Readable(run.report);
+                EXPECT_EQ(run.outcome.moved, std::vector<std::string>{c.name});
+                EXPECT_EQ(ReadFile(way.to / c.name), "the source's");
+            }
+            EXPECT_EQ(Leftovers(way.from), std::set<std::string>());
+            EXPECT_EQ(Leftovers(way.to), std::set<std::string>());
+            EXPECT_EQ(Journals(), std::set<std::string>());
+        }
+    }
+}
+
+// A file that another program of this computer has open on the disk stays, and moves at
+// the first pass after it was closed.
+TEST_P(MoveOnDisk, AFileHeldOpenStaysUntilClosed) {
+    for (const Way& way : Ways()) {
+        for (const int flags : {O_RDONLY, O_WRONLY}) {
+            SCOPED_TRACE(way.name + (flags == O_RDONLY ? ", open for reading" : ", for writing"));
+            Clear({way.from, way.to});
+            const fs::path file = way.from / "clip.mp4";
+            WriteFile(file, "clip");
+            const std::string parameters = MoveParameters(way.from, "*.mp4", way.to);
+            {
+                const UniqueFd open(::open(file.c_str(), flags | O_CLOEXEC));
+                ASSERT_TRUE(open);
+
+                const ReportedRun held = RunReported(ReportingMover(parameters));
+
+                EXPECT_EQ(ReadFile(file), "clip") << Readable(held.report);
+                EXPECT_FALSE(fs::exists(way.to / "clip.mp4"));
+                ASSERT_EQ(held.outcome.notMoved.size(), 1u) << Readable(held.report);
+                EXPECT_EQ(held.outcome.notMoved[0].key.key, "InUse");
+            }
+            const ReportedRun closed = RunReported(ReportingMover(parameters));
+
+            EXPECT_EQ(closed.outcome.moved, std::vector<std::string>{"clip.mp4"})
+                << Readable(closed.report);
+            EXPECT_EQ(ReadFile(way.to / "clip.mp4"), "clip");
+            EXPECT_EQ(Leftovers(way.from), std::set<std::string>());
+            EXPECT_EQ(Leftovers(way.to), std::set<std::string>());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Disks, MoveOnDisk, ::testing::ValuesIn(DiskNames), DiskTestName);
+
+}  // namespace
+}  // namespace tavrel::testing
