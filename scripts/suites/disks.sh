@@ -119,6 +119,18 @@ else
     mount_fuse ntfs "$scratch/ntfs" ntfs-3g -o no_detach "$img" "$scratch/ntfs"
 fi
 
+# ext4, the system's own kind of disk, mounted by the kernel: what holds on every disk.
+if ! command -v mkfs.ext4 >/dev/null; then
+    skipped ext4 "e2fsprogs is not installed"
+elif ! img=$(image ext4) || ! mkfs.ext4 -q -F "$img" >"$scratch/mkfs.log" 2>&1; then
+    skipped ext4 "it could not be formatted: $(tail -n 3 "$scratch/mkfs.log" | tr '\n' ' ')"
+elif ! mkdir -p "$scratch/ext4" || ! mount -o loop "$img" "$scratch/ext4" 2>"$scratch/mount.log"; then
+    skipped ext4 "it could not be mounted: $(tr '\n' ' ' <"$scratch/mount.log")"
+else
+    mounted+=("$scratch/ext4")
+    disks+=("ext4=$scratch/ext4")
+fi
+
 # An SFTP share, as a NAS serves one: a folder of this machine served by an SSH server of
 # this script's own on a free port of the loopback address, which takes only the key made
 # here for root, and mounted through sshfs, which trusts only the server's key made here.
@@ -192,9 +204,11 @@ echo "Disk tests built at $((SECONDS - started)) s"
 
 # The disks in two halves side by side: the tests wait mostly for the disks' programs.
 TAVREL_TEST_DISKS=$(IFS=,; echo "${disks[*]}")
-export TAVREL_TEST_DISKS
+# The folder the SSH server serves, where a test writes as another computer would.
+TAVREL_TEST_SFTP_SERVED=$scratch/share
+export TAVREL_TEST_DISKS TAVREL_TEST_SFTP_SERVED
 status=0
-"$build/bin/tavrel_disks_tests" --gtest_filter='*/exfat:*/fat32' >"$scratch/first.log" 2>&1 &
+"$build/bin/tavrel_disks_tests" --gtest_filter='*/exfat:*/fat32:*/ext4' >"$scratch/first.log" 2>&1 &
 first=$!
 "$build/bin/tavrel_disks_tests" --gtest_filter='*/ntfs:*/sftp' >"$scratch/second.log" 2>&1 &
 second=$!

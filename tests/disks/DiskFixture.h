@@ -21,8 +21,9 @@
 namespace tavrel::testing {
 
 // The disks people move to, each mounted by the disks suite (scripts/suites/disks.sh) and
-// named in TAVREL_TEST_DISKS as "exfat=/mount/point,fat32=...,ntfs=...,sftp=...".
-inline const std::vector<std::string> DiskNames = {"exfat", "fat32", "ntfs", "sftp"};
+// named in TAVREL_TEST_DISKS as "exfat=/mount/point,fat32=...,ntfs=...,sftp=...,ext4=...";
+// an ext4 disk of its own shows what holds on a disk of the system's own kind.
+inline const std::vector<std::string> DiskNames = {"exfat", "fat32", "ntfs", "sftp", "ext4"};
 
 inline std::optional<std::filesystem::path> MountedDisk(const std::string& name) {
     const char* disks = std::getenv("TAVREL_TEST_DISKS");
@@ -47,6 +48,7 @@ inline std::chrono::nanoseconds TimeStep(const std::string& disk) {
         {"fat32", std::chrono::seconds(2)},
         {"ntfs", std::chrono::nanoseconds(100)},
         {"sftp", std::chrono::seconds(1)},
+        {"ext4", std::chrono::nanoseconds(1)},
     };
     return steps.at(disk);
 }
@@ -108,6 +110,9 @@ class DiskFixture : public ::testing::TestWithParam<std::string> {
             GTEST_SKIP() << "/dev/shm is not available here: no folder in memory to move from";
         }
         memory = pattern;
+        // A journal an earlier test's failure left would be finished, or reported, here.
+        std::error_code ignored;
+        std::filesystem::remove_all(StateFolder(), ignored);
     }
 
     void TearDown() override {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -174,6 +177,53 @@ TEST_P(KillOnDisk, OverlappingTasksEndWithEveryFileInOnePlace) {
                 Problems(way.from, {photos, all}, {{killed, firstNext}, {secondAfter, secondNext}});
             EXPECT_TRUE(problems.empty()) << problems;
         }
+    }
+}
+
+// The system forgets files nobody uses, as it does when memory runs short or when a stick
+// is taken out and put back: FUSE file systems (exFAT, FAT, SFTP) then give the same files
+// other inode numbers. False where this program may not ask it to (only root may).
+bool ForgetUnusedFiles() {
+    sync();
+    std::ofstream caches("/proc/sys/vm/drop_caches");
+    caches << "2\n";
+    caches.flush();
+    return caches.good();
+}
+
+// Killed once every copy had its name in the target but before any source went, a move
+// is finished by the next pass also after the system forgot the files in between: a file's
+// inode number is not what a FUSE disk keeps, and every file still ends in one place.
+TEST_P(KillOnDisk, AKilledMoveIsFinishedAfterTheDiskForgotItsFiles) {
+    for (const Way& way : Ways()) {
+        if (way.from.parent_path() == way.to.parent_path()) {
+            continue;  // within the disk: a rename, nothing journalled
+        }
+        SCOPED_TRACE(way.name);
+        const std::string parameters = MoveParameters(way.from, "*.*", way.to);
+        PutInSource(way.from);
+        const std::vector<KillPoint> points =
+            KillPoints(ReportingMover(parameters), Names().size(), local.path());
+        if (points.empty()) {
+            GTEST_SKIP() << "strace is needed to kill the mover at a chosen system call";
+        }
+        // The flush of the target folder once the copies have their names; the sources
+        // are removed next.
+        const auto flush = std::find_if(points.begin(), points.end(), [](const KillPoint& point) {
+            return point.call == "fsync";
+        });
+        ASSERT_NE(flush, points.end()) << "the mover flushed no folder";
+        Clear({way.from, way.to});
+        PutInSource(way.from);
+
+        const ReportedRun killed = RunReported(KilledAt(*flush, ReportingMover(parameters)));
+        if (!ForgetUnusedFiles()) {
+            GTEST_SKIP() << "only root may make the system forget unused files";
+        }
+        const ReportedRun next = RunReported(ReportingMover(parameters));
+
+        const std::string problems = Problems(way.from, {way.to}, {{killed, next}});
+        EXPECT_TRUE(problems.empty()) << problems;
     }
 }
 

@@ -61,13 +61,13 @@ inline std::vector<KillPoint> KillPoints(const std::vector<std::string>& command
     bool turn = false;
     std::ifstream lines(trace);
     for (std::string line; std::getline(lines, line);) {
-        // "<pid> <call>(<arguments>) = <result>"
-        const std::size_t start = line.find(' ');
+        // "<pid> <call>(<arguments>) = <result>", the number padded with blanks
+        const std::size_t start = line.find_first_not_of(' ', line.find(' '));
         const std::size_t open = line.find('(', start);
         if (start == std::string::npos || open == std::string::npos) {
             continue;
         }
-        const std::string call = line.substr(start + 1, open - start - 1);
+        const std::string call = line.substr(start, open - start);
         const int when = ++seen[call];
         turn = turn || call == "flock";
         if (turn) {

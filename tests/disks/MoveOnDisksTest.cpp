@@ -1,13 +1,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "DiskFixture.h"
+#include "HeldMover.h"
 #include "NoiseContent.h"
 #include "UniqueFd.h"
 
@@ -136,6 +139,40 @@ TEST_P(MoveOnDisk, AFileHeldOpenStaysUntilClosed) {
             EXPECT_EQ(Leftovers(way.to), std::set<std::string>());
         }
     }
+}
+
+// A file on a network share that another computer writes while it is moved (here: the
+// server itself, through the folder it serves) is never lost: what was written goes on
+// existing in the source or arrives in the target. The mover's lease is granted by this
+// computer and sees only its own programs, so the change must be seen some other way.
+TEST_P(MoveOnDisk, AFileChangedOnTheServerWhileMovedIsNeverLost) {
+    const char* served = std::getenv("TAVREL_TEST_SFTP_SERVED");
+    if (GetParam() != "sftp" || served == nullptr) {
+        GTEST_SKIP() << "only a share whose server-side folder TAVREL_TEST_SFTP_SERVED names";
+    }
+    if (!HeldMover::Possible()) {
+        GTEST_SKIP() << "strace is needed to hold the mover while the server writes";
+    }
+    const Way way = Ways()[1];  // from the share
+    const fs::path onServer = fs::path(served) / way.from.lexically_relative(*MountedDisk("sftp"));
+    ASSERT_TRUE(fs::is_directory(onServer)) << onServer;
+    const std::string first = NoiseContent(100000, 1), more = NoiseContent(50000, 2);
+    WriteFile(onServer / "clip.mp4", first);
+    const fs::path target = fs::canonical(way.to);
+    {
+        // Held as it flushes its copy, before it removes the source.
+        HeldMover mover(MoveParameters(way.from, "*.mp4", way.to), {"syncfs:delay_enter=2000000"});
+        ASSERT_TRUE(mover.WaitUntilHeldIn({SYS_syncfs}, target)) << "the mover did not copy";
+        std::ofstream(onServer / "clip.mp4", std::ios::binary | std::ios::app) << more;
+    }
+
+    const std::string inSource =
+        fs::exists(onServer / "clip.mp4") ? ReadFile(onServer / "clip.mp4") : "";
+    const std::string inTarget =
+        fs::exists(way.to / "clip.mp4") ? ReadFile(way.to / "clip.mp4") : "";
+    EXPECT_TRUE(inSource == first + more || inTarget == first + more)
+        << "the source holds " << inSource.size() << " bytes, the target " << inTarget.size()
+        << " of the " << first.size() + more.size() << " written";
 }
 
 INSTANTIATE_TEST_SUITE_P(Disks, MoveOnDisk, ::testing::ValuesIn(DiskNames), DiskTestName);
