@@ -218,7 +218,8 @@ TEST_P(KillOnDisk, AKilledMoveIsFinishedAfterTheDiskForgotItsFiles) {
 
         const ReportedRun killed = RunReported(KilledAt(*flush, ReportingMover(parameters)));
         if (!ForgetUnusedFiles()) {
-            GTEST_SKIP() << "only root may make the system forget unused files";
+            GTEST_SKIP() << "the system did not let this program make it forget unused files "
+                            "(only root may, and not in every container)";
         }
         const ReportedRun next = RunReported(ReportingMover(parameters));
 

@@ -53,8 +53,11 @@ TEST_P(MoveOnDisk, EveryFileArrivesWholeAndIsReported) {
             RunReported(ReportingMover(MoveParameters(way.from, "*.mp4", way.to)));
 
         EXPECT_EQ(run.exitCode, 0) << Readable(run.report);
-        EXPECT_EQ(std::set<std::string>(run.outcome.moved.begin(), run.outcome.moved.end()).size(),
-                  std::size(files))
+        std::set<std::string> names;
+        for (const auto& file : files) {
+            names.insert(file.name);
+        }
+        EXPECT_EQ(std::set<std::string>(run.outcome.moved.begin(), run.outcome.moved.end()), names)
             << Readable(run.report);
         for (unsigned i = 0; i < std::size(files); ++i) {
             SCOPED_TRACE(files[i].name);
