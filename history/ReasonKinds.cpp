@@ -16,8 +16,12 @@ constexpr std::array<std::string_view, 9> WaitKeys = {
 }  // namespace
 
 std::vector<std::string_view> ProgramReasonKeys() {
-    return {NoMoveKey,        NotStartedKey, StillRunningKey,   MoverKilledKey, ResolvedKey,
-            WaitedTooLongKey, MovedBackKey,  GoneSinceMovedKey, MoreLikeItKey};
+    return {NoMoveKey,   NotStartedKey,    StartRefusedKey, StillRunningKey,   MoverKilledKey,
+            ResolvedKey, WaitedTooLongKey, MovedBackKey,    GoneSinceMovedKey, MoreLikeItKey};
+}
+
+std::string StartRefusedReason(const std::string& systemReason) {
+    return "the system refused to start the mover (tavrel-cmd): " + systemReason + ".";
 }
 
 bool IsWaitReason(std::string_view key) {

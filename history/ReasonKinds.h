@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -12,6 +13,9 @@ inline constexpr std::string_view NotStartedKey = "NotStarted";
 // Its words, the same for a pass's move and a move back.
 inline constexpr std::string_view NotStartedReason =
     "the mover could not be started (is tavrel-cmd missing beside the program?).";
+// The mover is there, but the system refused to run it (an empty or damaged file, one not
+// executable); detail: the system's reason.
+inline constexpr std::string_view StartRefusedKey = "StartRefused";
 inline constexpr std::string_view StillRunningKey = "StillRunning";
 inline constexpr std::string_view MoverKilledKey = "MoverKilled";      // detail: the signal
 inline constexpr std::string_view ResolvedKey = "Resolved";            // detail: passes it stood
@@ -24,6 +28,10 @@ inline constexpr std::string_view MoreLikeItKey = "MoreLikeIt";
 inline constexpr std::string_view FirstTaskMovesItKey = "FirstTaskMovesIt";  // detail: its slot
 
 std::vector<std::string_view> ProgramReasonKeys();
+
+// The words of StartRefusedKey, the same for a pass's move and a move back, with the
+// system's reason.
+std::string StartRefusedReason(const std::string& systemReason);
 
 // A reason that only puts a file, or a task, off to a later pass: the file is in use or
 // still being written, or another move holds its folder. Such a wait is no problem until

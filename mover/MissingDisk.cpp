@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -36,6 +37,33 @@ std::string Unescaped(std::string_view field) {
     return text;
 }
 
+// `point` without empty or "." parts: "//mnt//disk/" is "/mnt/disk". A ".." part stays,
+// for the system to resolve: it leads out of the folder a link goes to, not out of the link.
+std::string WithoutEmptyParts(std::string_view point) {
+    std::string normal;
+    while (!point.empty()) {
+        const std::size_t end = point.find('/');
+        const std::string_view part = point.substr(0, end);
+        point = end == std::string_view::npos ? std::string_view() : point.substr(end + 1);
+        if (!part.empty() && part != ".") {
+            normal += '/';
+            normal += part;
+        }
+    }
+    return normal.empty() ? std::string("/") : normal;
+}
+
+// The real path of `path`; nothing when it has none (it does not exist).
+std::optional<std::string> RealPath(const std::string& path) {
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        return std::nullopt;
+    }
+    std::string real = resolved;
+    free(resolved);
+    return real;
+}
+
 // The mount points (second field) of a table in the form of /etc/fstab.
 std::vector<std::string> MountPoints(std::string_view table) {
     std::vector<std::string> points;
@@ -56,7 +84,7 @@ std::vector<std::string> MountPoints(std::string_view table) {
         const std::string_view point =
             line.substr(second, line.find_first_of(" \t", second) - second);
         if (point.starts_with('/')) {
-            points.push_back(Unescaped(point));
+            points.push_back(WithoutEmptyParts(Unescaped(point)));
         }
     }
     return points;
@@ -69,8 +97,9 @@ bool IsUnder(std::string_view path, std::string_view folder) {
 
 }  // namespace
 
-std::optional<std::string> MissingDisk(std::string_view path, std::string_view fstab,
-                                       const std::function<std::string()>& mounts) {
+std::optional<std::string> MissingDisk(
+    std::string_view path, std::string_view fstab, const std::function<std::string()>& mounts,
+    const std::function<std::string(const std::string&)>& canonical) {
     std::optional<std::vector<std::string>> mounted;
     const auto isMounted = [&](const std::function<bool(const std::string&)>& test) {
         if (!mounted) {
@@ -78,7 +107,8 @@ std::optional<std::string> MissingDisk(std::string_view path, std::string_view f
         }
         return std::ranges::any_of(*mounted, test);
     };
-    for (const std::string& point : MountPoints(fstab)) {
+    for (const std::string& written : MountPoints(fstab)) {
+        const std::string point = written == "/" ? written : canonical(written);
         if (point != "/" && IsUnder(path, point) &&
             !isMounted([&](const std::string& now) { return now == point; })) {
             return point;
@@ -98,18 +128,38 @@ std::optional<std::string> MissingDisk(std::string_view path, std::string_view f
     return std::nullopt;
 }
 
+std::string CanonicalMountPoint(const std::string& point) {
+    const std::size_t slash = point.rfind('/');
+    const std::string name = point.substr(slash + 1);
+    if (slash == std::string::npos || name.empty() || name == "..") {
+        return RealPath(point).value_or(point);
+    }
+    // Only the folder that holds the mount point is resolved: the disk on the point itself
+    // is not looked into, and reading a link is all that is asked of its name.
+    const std::optional<std::string> folder = RealPath(slash == 0 ? "/" : point.substr(0, slash));
+    if (!folder) {
+        return point;
+    }
+    const std::string joined = (*folder == "/" ? "" : *folder) + "/" + name;
+    char target[1];
+    if (readlink(joined.c_str(), target, sizeof target) < 0) {
+        return joined;
+    }
+    return RealPath(joined).value_or(joined);
+}
+
 std::optional<std::string> MissingDiskOf(const std::string& path) {
-    char* resolved = realpath(path.c_str(), nullptr);
-    if (resolved == nullptr) {
+    const std::optional<std::string> absolute = RealPath(path);
+    if (!absolute) {
         return std::nullopt;
     }
-    const std::string absolute = resolved;
-    free(resolved);
     const auto read = [](const char* file) {
         const UniqueFd fd(open(file, O_RDONLY | O_CLOEXEC));
         return fd ? ReadWhole(fd.get(), MaxTableBytes) : std::string();
     };
-    return MissingDisk(absolute, read("/etc/fstab"), [&] { return read("/proc/self/mounts"); });
+    return MissingDisk(
+        *absolute, read("/etc/fstab"), [&] { return read("/proc/self/mounts"); },
+        CanonicalMountPoint);
 }
 
 }  // namespace tavrel

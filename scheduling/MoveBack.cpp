@@ -35,6 +35,10 @@ HistoryEvent BackEvent(const Run& run, const HistoryEvent& moved, Outcome outcom
 }
 
 HistoryEvent EventOfReport(const Run& run, const HistoryEvent& moved, const MoveEnd& end) {
+    if (end.notStarted) {
+        return BackEvent(run, moved, Outcome::Stayed, StartRefusedReason(*end.notStarted),
+                         {std::string(StartRefusedKey), *end.notStarted});
+    }
     const MoveOutcome outcome = ReadMoveReport(end.report.value_or(""));
     if (!outcome.moved.empty()) {
         HistoryEvent back = BackEvent(run, moved, Outcome::Moved, std::string(MovedBackReason),

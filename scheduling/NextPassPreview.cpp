@@ -89,6 +89,14 @@ void PreviewNextPass(const std::vector<SlottedTask>& tasks, const PassRecorder::
             continue;
         }
         const bool started = start(*parameters, MoveMode::Preview, [answers, i, task](MoveEnd end) {
+            if (end.notStarted) {
+                HistoryEvent refused = task;
+                refused.outcome = Outcome::NotStarted;
+                refused.reason = StartRefusedReason(*end.notStarted);
+                refused.key = {std::string(StartRefusedKey), *end.notStarted};
+                answers->Give(i, {std::move(refused)});
+                return;
+            }
             answers->Give(i, EventsOfReport(task, end.report.value_or(""), end.killedBy));
         });
         if (!started) {

@@ -99,6 +99,19 @@ std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::st
     return events;
 }
 
+// The events of a mover that ended: what it reported, or that the system refused to start
+// it; a move handed to an interpreter that reports nothing counts as started.
+std::vector<HistoryEvent> EventsOfEnd(const HistoryEvent& task, const MoveEnd& end) {
+    if (end.notStarted) {
+        return {With(task, {}, Outcome::NotStarted, StartRefusedReason(*end.notStarted),
+                     Key(StartRefusedKey, *end.notStarted))};
+    }
+    if (end.report || end.killedBy != 0) {
+        return EventsOfReport(task, end.report.value_or(""), end.killedBy);
+    }
+    return {With(task, {}, Outcome::Started, {})};
+}
+
 PassRecorder::State::State(WaitLimit waitLimit)
     : tracker(waitLimit),
       history(AppendHistoryLines, HistoryLimitBytes),
@@ -146,17 +159,14 @@ bool PassRecorder::Launch(const TaskLaunch& launch) {
                              Key(StillRunningKey))});
         return false;
     }
-    const bool started = start_(
-        *launch.parameters, MoveMode::Move, [state = state_, pass = pass_, task, key](MoveEnd end) {
-            {
-                const std::scoped_lock lock(state->mutex);
-                state->running.erase(key);
-            }
-            state->Record(*pass, task,
-                          end.report || end.killedBy != 0
-                              ? EventsOfReport(task, end.report.value_or(""), end.killedBy)
-                              : std::vector{With(task, {}, Outcome::Started, {})});
-        });
+    const bool started = start_(*launch.parameters, MoveMode::Move,
+                                [state = state_, pass = pass_, task, key](MoveEnd end) {
+                                    {
+                                        const std::scoped_lock lock(state->mutex);
+                                        state->running.erase(key);
+                                    }
+                                    state->Record(*pass, task, EventsOfEnd(task, end));
+                                });
     if (!started) {
         {
             const std::scoped_lock lock(state_->mutex);

@@ -33,14 +33,17 @@ enum class MoveMode { Move, Preview };
 struct MoveEnd {
     std::optional<std::string> report;
     int killedBy = 0;
+    // Set when the system refused to start the mover (an empty or damaged file, one not
+    // executable): its reason, in its words. Nothing else is set then.
+    std::optional<std::string> notStarted;
 };
 using MoveEnded = std::function<void(MoveEnd end)>;
 
 // Starts the interpreter like RunCommand, for a move or (`Preview`) for a foresight of
 // it that moves nothing, and once it ended hands `ended` what it reported and how it
 // ended, on a thread of the launcher's own and under no lock of it; the caller never waits. The
-// report tells file by file what was moved (ReadMoveReport); on Windows a mover that the system
-// refused to start is told as a report of that failure. False, and `ended` never called, when
+// report tells file by file what was moved (ReadMoveReport); a mover that the system refused to
+// start is told with the system's reason (`notStarted`). False, and `ended` never called, when
 // the interpreter could not be started (it is missing beside the program).
 bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended);
 

@@ -14,6 +14,7 @@
 
 #include "ProgramFolder.h"
 #include "ShellHelper.h"
+#include "SystemErrorText.h"
 
 extern char** environ;
 
@@ -39,8 +40,9 @@ struct Child {
 };
 
 // Starts `start`, never through a shell; its report, if one is wanted, comes through a
-// pipe whose reading end is returned in `report`.
-pid_t Spawn(Start& start, int& report) {
+// pipe whose reading end is returned in `report`. -1, and the system's reason in `error`,
+// when it could not be started.
+pid_t Spawn(Start& start, int& report, int& error) {
     std::vector<char*> argv;
     for (std::string& argument : start.arguments) {
         argv.push_back(argument.data());
@@ -51,15 +53,15 @@ pid_t Spawn(Start& start, int& report) {
     posix_spawn_file_actions_init(&actions);
     if (start.ended) {
         if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+            error = errno;
             posix_spawn_file_actions_destroy(&actions);
             return -1;
         }
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
     }
     pid_t pid = 0;
-    const int error = start.searchPath
-                          ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
-                          : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    error = start.searchPath ? posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ)
+                             : posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (start.ended) {
         close(pipeFds[1]);
@@ -83,19 +85,20 @@ class Launcher {
         return *launcher;
     }
 
-    // False only when the program could not be started at once, without a thread.
+    // False only when a program whose end nobody is told could not be started at once,
+    // without a thread.
     bool Enqueue(Start start) {
         {
             std::unique_lock lock(mutex_);
             if (!threadRunning_) {
                 MoveEnded ended = std::exchange(start.ended, nullptr);
-                const bool started = StartHere(std::move(start));
+                const int error = StartHere(std::move(start));
                 lock.unlock();
                 // Told outside the lock, which whoever is told may need to start another.
-                if (started && ended) {
-                    ended({});
+                if (ended) {
+                    ended(error == 0 ? MoveEnd{} : Refused(error));
                 }
-                return started;
+                return error == 0 || ended;
             }
             queue_.push_back(std::move(start));
         }
@@ -118,18 +121,26 @@ class Launcher {
         }
     }
 
+    // The end of a mover the system refused to start.
+    static MoveEnd Refused(int error) {
+        MoveEnd end;
+        end.notStarted = SystemErrorText(error);
+        return end;
+    }
+
     // Without a thread of its own: start here and collect on later calls; a report is
-    // not read then, and the mover counts as started only.
-    bool StartHere(Start start) {
+    // not read then, and the mover counts as started only. 0, or the system's reason.
+    int StartHere(Start start) {
         std::erase_if(children_,
                       [](const Child& child) { return waitpid(child.pid, nullptr, WNOHANG) != 0; });
         int report = -1;
-        const pid_t pid = Spawn(start, report);
+        int error = 0;
+        const pid_t pid = Spawn(start, report, error);
         if (pid <= 0) {
-            return false;
+            return error;
         }
         children_.push_back({pid, -1, {}, nullptr});
-        return true;
+        return 0;
     }
 
     void Run() {
@@ -142,12 +153,13 @@ class Launcher {
             }
             for (Start& start : starts) {
                 Child child;
-                child.pid = Spawn(start, child.report);
+                int error = 0;
+                child.pid = Spawn(start, child.report, error);
                 child.ended = std::move(start.ended);
                 if (child.pid > 0) {
                     children_.push_back(std::move(child));
                 } else if (child.ended) {
-                    child.ended({});
+                    child.ended(Refused(error));
                 }
             }
             ReadReports();
@@ -197,7 +209,8 @@ class Launcher {
                 return false;
             }
             if (child.ended) {
-                child.ended({std::move(child.text), WIFSIGNALED(status) ? WTERMSIG(status) : 0});
+                child.ended(
+                    {std::move(child.text), WIFSIGNALED(status) ? WTERMSIG(status) : 0, {}});
             }
             return true;
         });
@@ -210,26 +223,29 @@ class Launcher {
     bool threadRunning_ = false;
 };
 
-std::string InterpreterPath() {
+// The mover beside the program; nothing when it is missing, or (`executable`) when it may
+// not be run, so that a start fails at once. A mover started with a report to hand on is
+// only looked for: where the system refuses to run it, its reason is told.
+std::string InterpreterPath(bool executable) {
     const std::filesystem::path folder = ProgramFolder();
     if (folder.empty()) {
         return {};
     }
     std::string interpreter = (folder / InterpreterName).string();
-    return access(interpreter.c_str(), X_OK) == 0 ? interpreter : std::string();
+    return access(interpreter.c_str(), executable ? X_OK : F_OK) == 0 ? interpreter : std::string();
 }
 
 }  // namespace
 
 // Off Windows the interpreter opens no console window, so the show state has no use.
 bool RunCommand(const std::string& parameters, int /*showMode*/) {
-    std::string interpreter = InterpreterPath();
+    std::string interpreter = InterpreterPath(true);
     return !interpreter.empty() &&
            Launcher::Instance().Enqueue({{std::move(interpreter), parameters}, false, nullptr});
 }
 
 bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended) {
-    std::string interpreter = InterpreterPath();
+    std::string interpreter = InterpreterPath(false);
     const char* option = mode == MoveMode::Preview ? "--preview" : "--report";
     return !interpreter.empty() &&
            Launcher::Instance().Enqueue(
@@ -238,7 +254,7 @@ bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded
 
 bool RunMoveBackCommand(const std::string& parameters, const FileStamp& unchanged,
                         MoveEnded ended) {
-    std::string interpreter = InterpreterPath();
+    std::string interpreter = InterpreterPath(false);
     return !interpreter.empty() &&
            Launcher::Instance().Enqueue({{std::move(interpreter), "--report", "--if-unchanged",
                                           FileStampText(unchanged), parameters},

@@ -16,7 +16,6 @@
 #include <vector>
 
 #include "CommandLine.h"
-#include "MoveOutcome.h"
 #include "ProgramFolder.h"
 #include "ShellHelper.h"
 #include "SystemErrorText.h"
@@ -56,13 +55,11 @@ int AbnormalEnd(DWORD exitCode) {
     return exitCode <= 2 ? 0 : static_cast<int>(exitCode);
 }
 
-// A report that says why the mover could not be started, so that the pass records the
-// failure as a mover's would be.
-std::string StartFailure(DWORD error) {
-    MoveOutcome outcome;
-    outcome.error =
-        "The mover could not be started: " + SystemErrorText(static_cast<int>(error)) + ".";
-    return WriteMoveReport(outcome);
+// The end of a mover the system refused to start.
+MoveEnd Refused(DWORD error) {
+    MoveEnd end;
+    end.notStarted = SystemErrorText(static_cast<int>(error));
+    return end;
 }
 
 // Loading a new process takes a while on a busy machine, and the countdown must not wait
@@ -138,7 +135,7 @@ class Launcher {
             const DWORD error = Spawn(start, *child);
             if (error != 0) {
                 if (child->ended) {
-                    child->ended({StartFailure(error), 0});
+                    child->ended(Refused(error));
                 }
             } else if (child->ended) {
                 ReadMore(*child);
@@ -230,7 +227,7 @@ class Launcher {
                 !GetExitCodeProcess(child->process.get(), &exitCode)) {
                 return false;
             }
-            child->ended({std::move(child->text), AbnormalEnd(exitCode)});
+            child->ended({std::move(child->text), AbnormalEnd(exitCode), {}});
             return true;
         });
     }

@@ -22,6 +22,11 @@ constexpr const char* Fstab =
     "LABEL=photos /mnt/my\\040photos ext4 defaults 0 2\n"
     "UUID=9abc none swap sw 0 0\n";
 
+// The folders named are taken as they are written.
+std::string AsWritten(const std::string& point) {
+    return point;
+}
+
 TEST(MissingDisk, TellsAFolderWhoseDiskIsNotMounted) {
     const struct {
         const char* path;
@@ -45,7 +50,71 @@ TEST(MissingDisk, TellsAFolderWhoseDiskIsNotMounted) {
         SCOPED_TRACE(c.path);
         const std::string mounts = std::string("/dev/sda1 / ext4 rw 0 0\n") + c.mounted;
 
-        EXPECT_EQ(MissingDisk(c.path, Fstab, [&] { return mounts; }), c.missing);
+        EXPECT_EQ(MissingDisk(
+                      c.path, Fstab, [&] { return mounts; }, AsWritten),
+                  c.missing);
+    }
+}
+
+// mount(8) takes a mount point with doubled or trailing slashes, or "." parts, and mounts
+// the disk on that folder: the folder is known as the disk's all the same.
+TEST(MissingDisk, KnowsAMountPointHoweverItIsWritten) {
+    const char* const written[] = {"/mnt/disk",   "/mnt/disk/",     "//mnt//disk", "/mnt/./disk",
+                                   "/mnt/disk//", "///mnt/disk/./", "/mnt/disk/."};
+    for (const char* point : written) {
+        SCOPED_TRACE(point);
+        const std::string fstab = std::string("UUID=1 ") + point + " exfat defaults,nofail 0 2\n";
+
+        EXPECT_EQ(MissingDisk(
+                      "/mnt/disk/videos", fstab, [] { return std::string(); }, AsWritten),
+                  "/mnt/disk");
+        EXPECT_EQ(MissingDisk(
+                      "/mnt/disk/videos", fstab,
+                      [] { return std::string("/dev/sdb1 /mnt/disk exfat rw 0 0\n"); }, AsWritten),
+                  std::nullopt);
+        EXPECT_EQ(MissingDisk(
+                      "/mnt/diskette", fstab, [] { return std::string(); }, AsWritten),
+                  std::nullopt);
+    }
+}
+
+// A mount point written through a link (a link to the folder that holds it, or the mount
+// point itself a link) or with ".." is the folder it leads to, as for mount(8).
+TEST(MissingDisk, KnowsAMountPointWrittenThroughALink) {
+    TemporaryFolder temporary;
+    const fs::path real = fs::canonical(temporary.path());
+    fs::create_directories(real / "mnt" / "disk" / "videos");
+    fs::create_directory(real / "elsewhere");
+    fs::create_directory_symlink(real / "mnt", real / "mount");
+    fs::create_directory_symlink("disk", real / "mnt" / "card");
+    fs::create_directory_symlink("../mnt", real / "elsewhere" / "up");
+    const std::string disk = (real / "mnt" / "disk").string();
+    const std::string videos = (real / "mnt" / "disk" / "videos").string();
+    const struct {
+        std::string point;
+        std::optional<std::string> missing;
+    } cases[] = {
+        {disk, disk},
+        {(real / "mount" / "disk").string(), disk},
+        {(real / "mount" / "disk").string() + "/", disk},
+        {(real / "mnt" / "card").string(), disk},
+        {(real / "elsewhere" / "up" / "disk").string(), disk},
+        {(real / "elsewhere" / ".." / "mnt" / "disk").string(), disk},
+        {(real / "mnt" / "disk" / "videos" / "..").string(), disk},
+        {(real / "mount" / "other").string(), std::nullopt},
+        {(real / "missing" / "disk").string(), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.point);
+        const std::string fstab = "UUID=1 " + c.point + " exfat defaults,nofail 0 2\n";
+        const std::string mounted = "/dev/sdb1 " + disk + " exfat rw 0 0\n";
+
+        EXPECT_EQ(MissingDisk(
+                      videos, fstab, [] { return std::string(); }, CanonicalMountPoint),
+                  c.missing);
+        EXPECT_EQ(MissingDisk(
+                      videos, fstab, [&] { return mounted; }, CanonicalMountPoint),
+                  std::nullopt);
     }
 }
 
@@ -58,7 +127,7 @@ TEST(MissingDisk, ReadsWhatIsMountedOnlyWhenItMatters) {
         return std::string("/dev/sda1 / ext4 rw 0 0\n");
     };
 
-    EXPECT_EQ(MissingDisk("/home/ann/Videos", Fstab, mounts), std::nullopt);
+    EXPECT_EQ(MissingDisk("/home/ann/Videos", Fstab, mounts, AsWritten), std::nullopt);
     EXPECT_EQ(reads, 0);
 }
 

@@ -48,7 +48,7 @@ TEST(MoveBack, GivesEachFileItsWayBackOneAfterTheOther) {
             if (!answers[index]) {
                 return false;
             }
-            ended({WriteMoveReport(*answers[index]), 0});
+            ended({WriteMoveReport(*answers[index]), 0, {}});
             return true;
         },
         [&](HistoryEvent event) { back.push_back(std::move(event)); }, [&] { done = true; });

@@ -16,7 +16,7 @@ PassRecorder::Starter Foreseeing(std::vector<std::vector<std::string>> moved) {
                                                              MoveEnded ended) mutable {
         MoveOutcome outcome;
         outcome.moved = moved.at(next++);
-        ended({WriteMoveReport(outcome), 0});
+        ended({WriteMoveReport(outcome), 0, {}});
         return true;
     };
 }

@@ -41,7 +41,7 @@ struct FakeMovers {
         };
     }
     void End(std::size_t index, const MoveOutcome& outcome, int killedBy = 0) {
-        running[index]({WriteMoveReport(outcome), killedBy});
+        running[index]({WriteMoveReport(outcome), killedBy, {}});
     }
 };
 

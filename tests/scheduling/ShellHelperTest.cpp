@@ -15,9 +15,15 @@
 #include <thread>
 #include <vector>
 
+#include "MoveBack.h"
 #include "MoveOutcome.h"
+#include "NextPassPreview.h"
+#include "PassRecorder.h"
 #include "ProgramFolder.h"
+#include "ReasonKinds.h"
 #include "ShellHelper.h"
+#include "SystemErrorText.h"
+#include "TaskTable.h"
 #include "TemporaryFolder.h"
 
 extern char** environ;
@@ -214,6 +220,88 @@ TEST(ShellHelper, WithoutAThreadTellsTheEndOutsideItsLock) {
         startedAgain = RunCommand("cmd.exe /c Move \"c/*\" \"d\"", SW_SHOWNORMAL);
     }));
     EXPECT_TRUE(startedAgain);
+}
+
+// A mover beside the program that the system refuses to run (an empty file, one that is
+// not executable) moved nothing: a pass, its foresight and Move back record it as not
+// started, with the system's reason, never as started, nor the file as gone since its move.
+// Run from a copy of the test program beside such a mover; the copy is told the errno
+// value the system gives.
+TEST(ShellHelper, AMoverTheSystemRefusesIsRecordedAsNotStartedWithTheSystemsReason) {
+    const char* refusal = std::getenv("TAVREL_TEST_REFUSED_MOVER");
+    if (refusal == nullptr) {
+        const struct {
+            const char* name;
+            const char* content;
+            fs::perms mode;
+            int error;
+        } movers[] = {
+            {"empty", "", fs::perms::owner_all, ENOEXEC},
+            {"not executable", "#!/bin/sh\nexit 0\n", fs::perms::owner_read, EACCES},
+        };
+        for (const auto& mover : movers) {
+            SCOPED_TRACE(mover.name);
+            TemporaryFolder lonely;
+            WriteFile(lonely / "tavrel-cmd", mover.content);
+            fs::permissions(lonely / "tavrel-cmd", mover.mode);
+            EXPECT_TRUE(CopyOfThisTestPasses(
+                lonely.path(), "AMoverTheSystemRefusesIsRecordedAsNotStartedWithTheSystemsReason",
+                "TAVREL_TEST_REFUSED_MOVER=" + std::to_string(mover.error)));
+        }
+        return;
+    }
+    const ReasonKey refused{std::string(StartRefusedKey), SystemErrorText(std::atoi(refusal))};
+    TemporaryFolder folder;
+    const CurrentDirectoryScope inFolder(folder.path());
+    const Task task{"*.mp4", (folder / "in").string(), (folder / "out").string()};
+    std::mutex mutex;
+    std::vector<HistoryEvent> recorded, foreseen, back;
+    bool backDone = false;
+    const auto events = [&](std::vector<HistoryEvent>& to) {
+        const std::scoped_lock lock(mutex);
+        return to;
+    };
+
+    PassRecorder recorder(
+        RunReportingCommand, [](const PassTally&) {},
+        [&](std::vector<HistoryEvent> told, std::uint64_t) {
+            const std::scoped_lock lock(mutex);
+            recorded.insert(recorded.end(), told.begin(), told.end());
+        });
+    recorder.Launch({1, task, MoveParameters(task), SW_SHOWNORMAL, 0, 1});
+    PreviewNextPass({{1, task}}, RunReportingCommand, [&](std::vector<HistoryEvent> told) {
+        const std::scoped_lock lock(mutex);
+        foreseen = std::move(told);
+    });
+    HistoryEvent moved{"2026-12-15 09:54:06", 1, "clip.mp4", task.from, task.to, "clip.mp4",
+                       Outcome::Moved,        ""};
+    moved.stamp = FileStamp{4, 1765792446, 0, std::nullopt};
+    MoveBack(
+        {moved}, RunMoveBackCommand,
+        [&](HistoryEvent event) {
+            const std::scoped_lock lock(mutex);
+            back.push_back(std::move(event));
+        },
+        [&] {
+            const std::scoped_lock lock(mutex);
+            backDone = true;
+        });
+    ASSERT_TRUE(WaitUntil([&] {
+        const std::scoped_lock lock(mutex);
+        return !recorded.empty() && !foreseen.empty() && backDone;
+    }));
+
+    for (const auto& [what, told] :
+         {std::pair{"pass", events(recorded)}, std::pair{"foresight", events(foreseen)},
+          std::pair{"move back", events(back)}}) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].key.key, refused.key) << told[0].reason;
+        EXPECT_EQ(told[0].key.detail, refused.detail);
+        EXPECT_EQ(told[0].reason, StartRefusedReason(refused.detail));
+        EXPECT_EQ(told[0].outcome,
+                  std::string(what) == "move back" ? Outcome::Stayed : Outcome::NotStarted);
+    }
 }
 
 // Runs this same test again from a copy of the test program in a folder where no
