@@ -127,11 +127,12 @@ CopiedContent CopyContents(int source, int target) {
     }
     const off_t size = status.st_size;
     bool whole = true;
+    off_t written = 0;  // where the copy's data ends
     off_t data = lseek(source, 0, SEEK_DATA);
     if (data < 0 && errno != ENXIO) {
         // A file system that cannot tell data from holes: all of it is data.
         result.error = CopyData(source, target, 0, size, whole);
-        data = size;
+        data = written = size;
     }
     while (result.error == 0 && whole && data >= 0 && data < size) {
         off_t hole = lseek(source, data, SEEK_HOLE);
@@ -139,14 +140,16 @@ CopiedContent CopyContents(int source, int target) {
             hole = size;
         }
         result.error = CopyData(source, target, data, hole - data, whole);
+        written = hole;
         data = lseek(source, hole, SEEK_DATA);
     }
     if (result.error != 0) {
         return result;
     }
     result.cutShort = !whole;
-    // A hole at the end has no data to copy and still belongs to the file.
-    if (whole && ftruncate(target, size) != 0) {
+    // A hole at the end has no data to copy and still belongs to the file. Only then is
+    // the size set: some file systems (FAT through FUSE) refuse to set a size at all.
+    if (whole && written < size && ftruncate(target, size) != 0) {
         result.error = errno;
     }
     return result;

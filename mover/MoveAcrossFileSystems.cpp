@@ -137,7 +137,7 @@ std::optional<std::string> Check(const Pending& pending) {
 std::optional<std::string> Place(int targetDir, MoveJournal& journal, Pending& pending) {
     const std::string& name = pending.entry->name;
     const int error = RenameNoReplace(targetDir, pending.partial.name().c_str(), targetDir,
-                                      name.c_str(), [&](const struct stat& placeholder) {
+                                      name.c_str(), [&](const struct stat* placeholder) {
                                           return journal.RecordPlaceholder(name, placeholder);
                                       });
     if (error == EEXIST) {

@@ -123,6 +123,14 @@ class Progress {
              const MoveFolder& target)
         : outcome_(outcome), moving_(moving), state_(state), source_(source), target_(target) {}
 
+    // Begins the log, before the first file moves: a run killed at any moment after has
+    // every move it made in it.
+    void Ready() {
+        if (moving_ && !log_ && state_.fd) {
+            log_ = MovedLog::Begin(state_.fd.get(), source_, target_);
+        }
+    }
+
     void Moved(const std::string& name, std::optional<FileStamp> stamp) {
         if (!reported_.insert(name).second) {
             return;
@@ -135,9 +143,7 @@ class Progress {
         if (!stamp && StatusOf(target_.fd, name.c_str(), status)) {
             stamp = StampOf(status);
         }
-        if (!log_ && state_.fd) {
-            log_ = MovedLog::Begin(state_.fd.get(), source_, target_);
-        }
+        Ready();
         if (stamp) {
             log_.Add(name, *stamp);
             outcome_.stamps.emplace(name, *stamp);
@@ -159,30 +165,41 @@ class Progress {
     const MoveFolder& source_;
     const MoveFolder& target_;
     std::set<std::string> reported_;
-    MovedLog log_;  // begun at the first file moved
+    MovedLog log_;  // begun before the first file moves
+
+  public:
+    // The log outlives the run until the outcome has been told.
+    MovedLog TakeLog() { return std::move(log_); }
+};
+
+// What a run did, and the log of its moves, to be dropped once the outcome was told.
+struct Ran {
+    MoveOutcome outcome;
+    MovedLog log;
 };
 
 // Both the move and its preview: the same folders, matching and checks, so that the
 // preview can never disagree with the move it foresees.
-MoveOutcome Run(const MoveCommand& command, bool preview) {
-    MoveOutcome outcome;
+Ran Run(const MoveCommand& command, bool preview) {
+    Ran ran;
+    MoveOutcome& outcome = ran.outcome;
     const OpenFolder source = OpenFolderNamed(command.sourceFolder, FolderRole::Source);
     if (!source.error.empty()) {
         outcome.error = source.error;
-        return outcome;
+        return ran;
     }
     const OpenFolder target = OpenFolderNamed(command.targetFolder, FolderRole::Target);
     if (!target.error.empty()) {
         outcome.error = target.error;
-        return outcome;
+        return ran;
     }
     if (SameFile(source.status, target.status)) {
         outcome.error = std::string(SameFolderError);
-        return outcome;
+        return ran;
     }
     if (const std::optional<std::string> disk = MissingDiskOf(command.targetFolder)) {
         outcome.error = FillReason(DiskNotMountedForm, *disk, command.targetFolder);
-        return outcome;
+        return ran;
     }
     const MoveFolder sourceFolder{source.fd.get(), command.sourceFolder, source.status};
     const MoveFolder targetFolder{target.fd.get(), command.targetFolder, target.status};
@@ -191,7 +208,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     // find each other's files open.
     outcome.waiting = WaitForTurn(source.fd.get());
     if (!outcome.waiting.empty()) {
-        return outcome;
+        return ran;
     }
     const StateFolder state = preview ? StateFolder() : OpenStateFolder();
     Progress progress(outcome, !preview, state, sourceFolder, targetFolder);
@@ -204,9 +221,11 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         }
         if (state.fd) {
             // What a killed run moved before it could tell, then what it left half done.
-            for (auto& [name, stamp] : TakeMovedLogs(state.fd.get(), sourceFolder, targetFolder)) {
-                progress.Moved(name, stamp);
-            }
+            progress.Ready();
+            TakeMovedLogs(state.fd.get(), sourceFolder, targetFolder,
+                          [&progress](const std::string& name, const FileStamp& stamp) {
+                              progress.Moved(name, stamp);
+                          });
             InterruptedMoves interrupted =
                 FinishInterruptedMoves(state.fd.get(), sourceFolder, targetFolder);
             for (const std::string& name : interrupted.finished) {
@@ -224,7 +243,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
                           : ListMatchingEntries(source.fd.get(), pattern);
     if (listing.error != 0) {
         outcome.error = FolderError(FolderRole::Source, command.sourceFolder, listing.error, true);
-        return outcome;
+        return ran;
     }
     const bool sameFileSystem = source.status.st_dev == target.status.st_dev;
     Foresight foresight;
@@ -239,7 +258,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     // Begun at the first name held by an empty file for a file renamed over it, on a file
     // system that cannot refuse to replace in a rename.
     MoveJournal placeholders;
-    const auto recordPlaceholder = [&](const std::string& name, const struct stat& placeholder) {
+    const auto recordPlaceholder = [&](const std::string& name, const struct stat* placeholder) {
         int error = state.error;
         if (!placeholders && state.fd) {
             placeholders = MoveJournal::Begin(state.fd.get(), sourceFolder, targetFolder, error);
@@ -275,11 +294,12 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         } else if (!sameFileSystem) {
             across.push_back(entry);
         } else {
+            progress.Ready();
             bool mustCopy = false;
             std::optional<FileStamp> stamp;
             std::optional<std::string> problem = Rename(
                 source.fd.get(), entry, target.fd.get(),
-                [&](const struct stat& placeholder) {
+                [&](const struct stat* placeholder) {
                     return recordPlaceholder(entry.name, placeholder);
                 },
                 stamp, mustCopy);
@@ -291,6 +311,9 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
                 progress.Moved(entry.name, stamp);
             }
         }
+    }
+    if (!across.empty()) {
+        progress.Ready();
     }
     std::vector<std::optional<std::string>> copied =
         MoveAcrossFileSystems(sourceFolder, across, targetFolder, state,
@@ -306,17 +329,21 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         outcome.error = std::string(NoMatchError);
         outcome.noMatch = true;
     }
-    return outcome;
+    ran.log = progress.TakeLog();
+    return ran;
 }
 
 }  // namespace
 
-MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
-    return Run(command, false);
+MoveOutcome MoveMatchingFiles(const MoveCommand& command,
+                              const std::function<void(const MoveOutcome&)>& tell) {
+    Ran ran = Run(command, false);
+    tell(ran.outcome);
+    return std::move(ran.outcome);
 }
 
 MoveOutcome PreviewMatchingFiles(const MoveCommand& command) {
-    return Run(command, true);
+    return Run(command, true).outcome;
 }
 
 }  // namespace tavrel

@@ -289,8 +289,11 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
 
 }  // namespace
 
-MoveOutcome MoveMatchingFiles(const MoveCommand& command) {
-    return Run(command, false);
+MoveOutcome MoveMatchingFiles(const MoveCommand& command,
+                              const std::function<void(const MoveOutcome&)>& tell) {
+    MoveOutcome outcome = Run(command, false);
+    tell(outcome);
+    return outcome;
 }
 
 MoveOutcome PreviewMatchingFiles(const MoveCommand& command) {

@@ -65,6 +65,7 @@ struct Placeholder {
 };
 
 struct Journal {
+    bool begun = false;  // its header was written: a mover killed before did nothing yet
     std::string targetPath;
     struct stat target {};
     std::vector<std::string> partials;
@@ -98,6 +99,7 @@ std::optional<Journal> Parse(const std::string& text, const MoveFolder& source) 
         !ParseIdentity(fields[4], journal.target) || !SameFile(sourceIdentity, source.status)) {
         return std::nullopt;
     }
+    journal.begun = true;
     journal.targetPath = fields[3];
     for (std::size_t i = HeaderFields; i < fields.size();) {
         const std::string& tag = fields[i];
@@ -218,11 +220,14 @@ int MoveJournal::RecordEntries(const std::vector<JournalEntry>& entries) {
     return error;
 }
 
-int MoveJournal::RecordPlaceholder(const std::string& name, const struct stat& placeholder) {
+int MoveJournal::RecordPlaceholder(const std::string& name, const struct stat* placeholder) {
+    if (placeholder == nullptr) {
+        return 0;  // the journal is begun: the file it is about to hold can be recorded
+    }
     std::string record;
     AddField(record, PlaceholderTag);
     AddField(record, name);
-    AddField(record, IdentityText(placeholder));
+    AddField(record, IdentityText(*placeholder));
     return Append(record);
 }
 
@@ -300,7 +305,7 @@ InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
         if (!parsed) {
             continue;
         }
-        if (!SameFile(parsed->target, target.status)) {
+        if (parsed->begun && !SameFile(parsed->target, target.status)) {
             HoldForTheirTask(source, *parsed, moves);
             journal.Keep();  // left to the task that moves into that target
             continue;

@@ -53,7 +53,7 @@ void ReadRecords(std::string_view text, std::vector<std::pair<std::string, FileS
 }  // namespace
 
 MovedLog::MovedLog(MovedLog&& other) noexcept
-    : stateDir_(other.stateDir_),
+    : stateDir_(std::move(other.stateDir_)),
       fd_(std::move(other.fd_)),
       name_(std::move(other.name_)),
       mapped_(std::exchange(other.mapped_, nullptr)),
@@ -63,7 +63,7 @@ MovedLog::MovedLog(MovedLog&& other) noexcept
 MovedLog& MovedLog::operator=(MovedLog&& other) noexcept {
     if (this != &other) {
         Remove();
-        stateDir_ = other.stateDir_;
+        stateDir_ = std::move(other.stateDir_);
         fd_ = std::move(other.fd_);
         name_ = std::move(other.name_);
         mapped_ = std::exchange(other.mapped_, nullptr);
@@ -81,7 +81,11 @@ MovedLog MovedLog::Begin(int stateDir, const MoveFolder& source, const MoveFolde
     if (!log.fd_) {
         return MovedLog();
     }
-    log.stateDir_ = stateDir;
+    log.stateDir_ = UniqueFd(fcntl(stateDir, F_DUPFD_CLOEXEC, 0));
+    if (!log.stateDir_) {
+        unlinkat(stateDir, log.name_.c_str(), 0);
+        return MovedLog();
+    }
     flock(log.fd_.get(), LOCK_EX | LOCK_NB);
     if (!log.Grow(FirstSize)) {
         return MovedLog();
@@ -126,25 +130,29 @@ void MovedLog::Remove() {
     if (mapped_ != nullptr) {
         munmap(mapped_, size_);
         mapped_ = nullptr;
-        unlinkat(stateDir_, name_.c_str(), 0);
-    } else if (fd_) {
-        unlinkat(stateDir_, name_.c_str(), 0);
+    }
+    if (fd_ && stateDir_) {
+        unlinkat(stateDir_.get(), name_.c_str(), 0);
     }
     fd_ = UniqueFd();
+    stateDir_ = UniqueFd();
 }
 
-std::vector<std::pair<std::string, FileStamp>> TakeMovedLogs(int stateDir, const MoveFolder& source,
-                                                             const MoveFolder& target) {
-    std::vector<std::pair<std::string, FileStamp>> moves;
+void TakeMovedLogs(
+    int stateDir, const MoveFolder& source, const MoveFolder& target,
+    const std::function<void(const std::string& name, const FileStamp& stamp)>& moved) {
     for (const std::string& name : NamesStartingWith(stateDir, LogStem(source, target))) {
         const UniqueFd fd(openat(stateDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             continue;  // a running mover's
         }
+        std::vector<std::pair<std::string, FileStamp>> moves;
         ReadRecords(ReadWhole(fd.get(), MaxLogBytes), moves);
+        for (const auto& [file, stamp] : moves) {
+            moved(file, stamp);
+        }
         unlinkat(stateDir, name.c_str(), 0);
     }
-    return moves;
 }
 
 }  // namespace tavrel

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ class MovedLog {
     bool Grow(std::size_t needed);
     void Remove();
 
-    int stateDir_ = -1;
+    UniqueFd stateDir_;  // its own: the log outlives the run that opened the folder
     UniqueFd fd_;
     std::string name_;
     char* mapped_ = nullptr;
@@ -47,9 +48,11 @@ class MovedLog {
     std::size_t used_ = 0;
 };
 
-// The moves that the logs of killed runs of the task from `source` to `target` name, with
-// their stamps; the logs are removed. Logs of running movers are passed over.
-std::vector<std::pair<std::string, FileStamp>> TakeMovedLogs(int stateDir, const MoveFolder& source,
-                                                             const MoveFolder& target);
+// Calls `moved` with each move that the logs of killed runs of the task from `source` to
+// `target` name, with its stamp, and then removes each log: a run killed meanwhile leaves
+// them to the next. Logs of running movers are passed over.
+void TakeMovedLogs(
+    int stateDir, const MoveFolder& source, const MoveFolder& target,
+    const std::function<void(const std::string& name, const FileStamp& stamp)>& moved);
 
 }  // namespace tavrel

@@ -19,6 +19,9 @@ bool RefusesNothing(int error) {
 
 int RenameOverPlaceholder(int fromDir, const char* fromName, int toDir, const char* toName,
                           const PlaceholderMade& made) {
+    if (const int error = made ? made(nullptr) : 0; error != 0) {
+        return error;
+    }
     struct stat placeholder {};
     {
         const UniqueFd fd(
@@ -27,7 +30,7 @@ int RenameOverPlaceholder(int fromDir, const char* fromName, int toDir, const ch
             return errno;
         }
     }
-    int error = made ? made(placeholder) : 0;
+    int error = made ? made(&placeholder) : 0;
     if (error == 0) {
         if (renameat(fromDir, fromName, toDir, toName) == 0) {
             return 0;

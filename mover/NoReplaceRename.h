@@ -6,9 +6,10 @@
 
 namespace tavrel {
 
-// Called with the status of the empty file RenameNoReplace puts under a name before it
-// renames over it; returns 0, or an errno value that stops the rename.
-using PlaceholderMade = std::function<int(const struct stat& placeholder)>;
+// Called, where RenameNoReplace must put an empty file under a name and rename over it,
+// first with nothing (it is about to make one) and then with that file's status; returns
+// 0, or an errno value that stops the rename.
+using PlaceholderMade = std::function<int(const struct stat* placeholder)>;
 
 // Gives the entry `fromName` in folder `fromDir` the name `toName` in folder `toDir`, and
 // never replaces an entry that already has that name. Returns 0, or the errno value:

@@ -97,13 +97,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     parsed.command->unchanged = options->unchanged;
-    const tavrel::MoveOutcome outcome = options->preview
-                                            ? tavrel::PreviewMatchingFiles(*parsed.command)
-                                            : tavrel::MoveMatchingFiles(*parsed.command);
-    if (options->report || options->preview) {
-        tavrel::WriteStandardOutput(tavrel::WriteMoveReport(outcome));
+    const auto tell = [&options](const tavrel::MoveOutcome& outcome) {
+        if (options->report || options->preview) {
+            tavrel::WriteStandardOutput(tavrel::WriteMoveReport(outcome));
+        } else {
+            Print(outcome);
+        }
+    };
+    tavrel::MoveOutcome outcome;
+    if (options->preview) {
+        outcome = tavrel::PreviewMatchingFiles(*parsed.command);
+        tell(outcome);
     } else {
-        Print(outcome);
+        outcome = tavrel::MoveMatchingFiles(*parsed.command, tell);
     }
     return outcome.Succeeded() ? 0 : 1;
 }

@@ -48,14 +48,15 @@ class CrossFileSystemFixture : public ::testing::Test {
         return false;
     }
 
-    // Journals in this user's private state folder, which only a run that was killed, or
-    // that left a file waiting under a name of its own, leaves behind.
+    // Journals or logs of moves in this user's private state folder, which only a run that
+    // was killed, or that left a file waiting under a name of its own, leaves behind.
     static bool HasJournals() {
         const char* home = std::getenv("XDG_STATE_HOME");
         const std::filesystem::path folder = std::filesystem::path(home ? home : "") / "tavrel";
         std::error_code error;
         for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-            if (entry.path().filename().string().starts_with("journal-")) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("journal-") || name.starts_with("moved-")) {
                 return true;
             }
         }

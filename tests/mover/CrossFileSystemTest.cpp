@@ -60,6 +60,7 @@ TEST_F(MoveAcrossFileSystems, MovesWholeFilesWithTheirPermissionsAndTimesBothWay
         EXPECT_FALSE(fs::exists(d.from / "big.bin"));
         EXPECT_TRUE(fs::exists(d.from / "kept.txt"));
         EXPECT_FALSE(HasLeftovers(d.to));
+        EXPECT_FALSE(HasJournals()) << "a run that ended keeps no record of its moves";
     }
 }
 
