@@ -136,10 +136,11 @@ std::optional<std::string> Check(const Pending& pending) {
 // rename sets) is read through the descriptor still open, whatever happens to the name next.
 std::optional<std::string> Place(int targetDir, MoveJournal& journal, Pending& pending) {
     const std::string& name = pending.entry->name;
-    const int error = RenameNoReplace(targetDir, pending.partial.name().c_str(), targetDir,
-                                      name.c_str(), [&](const struct stat* placeholder) {
-                                          return journal.RecordPlaceholder(name, placeholder);
-                                      });
+    const int error =
+        RenameNoReplace(targetDir, pending.partial.name().c_str(), targetDir, name.c_str(),
+                        [&](const struct stat* placeholder) {
+                            return journal.RecordPlaceholder(name, placeholder, pending.copy);
+                        });
     if (error == EEXIST) {
         return std::string(TargetExistsReason);
     }

@@ -55,11 +55,15 @@ bool IsSettingsFolder(const struct stat& folder) {
     return stat(".", &current) == 0 && SameFile(current, folder);
 }
 
+// Records an empty file that holds a name for the file `renamed` (RenameNoReplace).
+using PlaceholderRecord =
+    std::function<int(const struct stat* placeholder, const struct stat& renamed)>;
+
 // Nothing when renamed, with `stamp` the file's look in the target folder (read through
 // the held descriptor, with the change time the rename set); else why not, or nothing and
 // `across` set when the entry must be copied to the other file system.
 std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int targetDir,
-                                  const PlaceholderMade& made, std::optional<FileStamp>& stamp,
+                                  const PlaceholderRecord& record, std::optional<FileStamp>& stamp,
                                   bool& across) {
     const SourceHold hold = SourceHold::Take(sourceDir, entry.name, entry.expected.has_value());
     if (hold.state() == SourceHold::State::Refused) {
@@ -69,7 +73,11 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int
         return changed;
     }
     const char* name = entry.name.c_str();
-    const int error = RenameNoReplace(sourceDir, name, targetDir, name, made);
+    const int error =
+        RenameNoReplace(sourceDir, name, targetDir, name, [&](const struct stat* placeholder) {
+            struct stat file {};
+            return fstat(hold.fd(), &file) == 0 ? record(placeholder, file) : errno;
+        });
     struct stat renamed {};
     if (error == 0 && fstat(hold.fd(), &renamed) == 0) {
         stamp = StampOf(renamed);
@@ -258,12 +266,13 @@ Ran Run(const MoveCommand& command, bool preview) {
     // Begun at the first name held by an empty file for a file renamed over it, on a file
     // system that cannot refuse to replace in a rename.
     MoveJournal placeholders;
-    const auto recordPlaceholder = [&](const std::string& name, const struct stat* placeholder) {
+    const auto recordPlaceholder = [&](const std::string& name, const struct stat* placeholder,
+                                       const struct stat& renamed) {
         int error = state.error;
         if (!placeholders && state.fd) {
             placeholders = MoveJournal::Begin(state.fd.get(), sourceFolder, targetFolder, error);
         }
-        return placeholders ? placeholders.RecordPlaceholder(name, placeholder) : error;
+        return placeholders ? placeholders.RecordPlaceholder(name, placeholder, renamed) : error;
     };
     const auto record = [&progress](const std::string& name, std::optional<std::string> problem) {
         progress.Record(name, std::move(problem));
@@ -299,8 +308,8 @@ Ran Run(const MoveCommand& command, bool preview) {
             std::optional<FileStamp> stamp;
             std::optional<std::string> problem = Rename(
                 source.fd.get(), entry, target.fd.get(),
-                [&](const struct stat* placeholder) {
-                    return recordPlaceholder(entry.name, placeholder);
+                [&](const struct stat* placeholder, const struct stat& renamed) {
+                    return recordPlaceholder(entry.name, placeholder, renamed);
                 },
                 stamp, mustCopy);
             if (mustCopy) {

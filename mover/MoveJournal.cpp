@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <ctime>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -33,6 +34,11 @@ constexpr std::string_view EntryTag = "entry";              // name, stamps, rem
 constexpr std::string_view RemovingTag = "removing";        // entry index, name
 constexpr std::string_view WithdrawnTag = "withdrawn";      // entry index, name
 constexpr std::string_view PlaceholderTag = "placeholder";  // name, identity
+// name, the identity of the file to be renamed over it, the time it is about to be made
+constexpr std::string_view PlaceholderForTag = "placeholder-for";
+// A file system that keeps times to 2 seconds (FAT) may give the placeholder a change time
+// that much before the moment it was about to be made.
+constexpr time_t PlaceholderTimeSlack = 2;
 constexpr std::size_t HeaderFields = 5;
 
 constexpr std::string_view RemovingPrefix = ".tavrel-removing-";
@@ -61,6 +67,9 @@ std::string JournalStem(const MoveFolder& source, const MoveFolder& target) {
 
 struct Placeholder {
     std::string name;
+    struct stat renamed {};  // the file about to be renamed over it
+    time_t about = 0;        // when it was about to be made
+    bool made = false;       // its own identity is known
     struct stat identity {};
 };
 
@@ -119,13 +128,21 @@ std::optional<Journal> Parse(const std::string& text, const MoveFolder& source) 
             journal.removing.push_back(fields[i + 3]);
             journal.withdrawn.push_back(fields[i + 4]);
             i += 5;
-        } else if (tag == PlaceholderTag && left >= 2 &&
+        } else if (tag == PlaceholderForTag && left >= 3 &&
                    fields[i + 1].find('/') == std::string::npos) {
             Placeholder& placeholder = journal.placeholders.emplace_back();
             placeholder.name = fields[i + 1];
-            if (!ParseIdentity(fields[i + 2], placeholder.identity)) {
+            if (!ParseIdentity(fields[i + 2], placeholder.renamed) ||
+                std::from_chars(fields[i + 3].data(), fields[i + 3].data() + fields[i + 3].size(),
+                                placeholder.about)
+                        .ec != std::errc()) {
                 return std::nullopt;
             }
+            i += 4;
+        } else if (tag == PlaceholderTag && left >= 2 && !journal.placeholders.empty() &&
+                   journal.placeholders.back().name == fields[i + 1]) {
+            Placeholder& placeholder = journal.placeholders.back();
+            placeholder.made = ParseIdentity(fields[i + 2], placeholder.identity);
             i += 3;
         } else if ((tag == RemovingTag || tag == WithdrawnTag) && left >= 2 &&
                    ReadIndex(fields[i + 1], journal.entries.size(), index) &&
@@ -220,14 +237,19 @@ int MoveJournal::RecordEntries(const std::vector<JournalEntry>& entries) {
     return error;
 }
 
-int MoveJournal::RecordPlaceholder(const std::string& name, const struct stat* placeholder) {
-    if (placeholder == nullptr) {
-        return 0;  // the journal is begun: the file it is about to hold can be recorded
-    }
+int MoveJournal::RecordPlaceholder(const std::string& name, const struct stat* placeholder,
+                                   const struct stat& renamed) {
     std::string record;
-    AddField(record, PlaceholderTag);
-    AddField(record, name);
-    AddField(record, IdentityText(*placeholder));
+    if (placeholder == nullptr) {
+        AddField(record, PlaceholderForTag);
+        AddField(record, name);
+        AddField(record, IdentityText(renamed));
+        AddField(record, std::to_string(std::time(nullptr)));
+    } else {
+        AddField(record, PlaceholderTag);
+        AddField(record, name);
+        AddField(record, IdentityText(*placeholder));
+    }
     return Append(record);
 }
 
@@ -263,6 +285,22 @@ void MoveJournal::Remove() {
 }
 
 namespace {
+
+// True while the name of `placeholder` in `folder` still holds the empty file a killed mover
+// made there, never renamed over: the very file where the mover recorded it, else (killed
+// before it could) an empty file other than the one to be renamed over it, made since.
+bool IsLeftPlaceholder(int folder, const Placeholder& placeholder) {
+    struct stat now {};
+    if (!StatusOf(folder, placeholder.name.c_str(), now) || !S_ISREG(now.st_mode) ||
+        now.st_size != 0) {
+        return false;
+    }
+    if (placeholder.made) {
+        return SameFile(now, placeholder.identity);
+    }
+    return !SameFile(now, placeholder.renamed) &&
+           now.st_ctim.tv_sec + PlaceholderTimeSlack >= placeholder.about;
+}
 
 // The sources named by a journal of another task, from the same source folder into another
 // target, whose copies have their names there: moved by this task before that one finishes
@@ -316,9 +354,7 @@ InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
             unlinkat(target.fd, partial.c_str(), 0);
         }
         for (const Placeholder& placeholder : parsed->placeholders) {
-            struct stat now {};
-            if (StatusOf(target.fd, placeholder.name.c_str(), now) && S_ISREG(now.st_mode) &&
-                now.st_size == 0 && SameFile(now, placeholder.identity)) {
+            if (IsLeftPlaceholder(target.fd, placeholder)) {
                 unlinkat(target.fd, placeholder.name.c_str(), 0);
             }
         }

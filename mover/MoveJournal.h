@@ -54,9 +54,11 @@ class MoveJournal {
     int RecordPartial(const std::string& name);
     // These copies are about to get their names; entry `i` is referred to by its index.
     int RecordEntries(const std::vector<JournalEntry>& entries);
-    // The empty file `placeholder` holds the name `name` in the target folder for a file
-    // about to be renamed over it (RenameNoReplace); nothing when it is yet to be made.
-    int RecordPlaceholder(const std::string& name, const struct stat* placeholder);
+    // The empty file `placeholder` holds the name `name` in the target folder for the file
+    // `renamed`, about to be renamed over it (RenameNoReplace); nothing when it is yet to be
+    // made.
+    int RecordPlaceholder(const std::string& name, const struct stat* placeholder,
+                          const struct stat& renamed);
 
     // The name entry `index`'s source is put aside under in the source folder while it is
     // removed, and its copy in the target folder while it is taken back; each draws a new

@@ -97,12 +97,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     parsed.command->unchanged = options->unchanged;
+    // Written out before the run lets go of what the next would report in its place.
     const auto tell = [&options](const tavrel::MoveOutcome& outcome) {
         if (options->report || options->preview) {
             tavrel::WriteStandardOutput(tavrel::WriteMoveReport(outcome));
         } else {
             Print(outcome);
         }
+        std::fflush(stdout);
+        std::fflush(stderr);
     };
     tavrel::MoveOutcome outcome;
     if (options->preview) {
