@@ -5,19 +5,21 @@
 
 namespace tavrel {
 
-FinishedEntry FinishEntry(int sourceDir, int targetDir, const JournalEntry& entry,
-                          AsideName& removing, AsideName& withdrawn) {
+FinishedEntry FinishEntry(const MoveFolder& source, const MoveFolder& target,
+                          const JournalEntry& entry, AsideName& removing, AsideName& withdrawn) {
     const char* name = entry.name.c_str();
+    const Likeness copyLikeness =
+        Where(target.lastingNumbers, entry.copyStamped ? Likeness::Stamp : Likeness::Identity);
+    const Likeness sourceLikeness = Where(source.lastingNumbers, Likeness::Stamp);
     struct stat now {};
-    const bool copyPlaced =
-        StatusOf(targetDir, name, now) && SameFileAs(now, entry.copy, entry.copyStamped);
+    const bool copyPlaced = StatusOf(target.fd, name, now) && Alike(now, entry.copy, copyLikeness);
     // Killed while the copy was taken back, for a source that stays: the copy goes, unless
     // nothing has the source's name any more and the copy is all that is left of it.
-    const Aside withdrawnAside = SettleAside(targetDir, withdrawn.name, entry.name, entry.copy,
-                                             entry.copyStamped, StatusOf(sourceDir, name, now));
+    const Aside withdrawnAside = SettleAside(target.fd, withdrawn.name, entry.name, entry.copy,
+                                             copyLikeness, StatusOf(source.fd, name, now));
     // Killed while the source was removed: finished, once the copy still has its name.
     const Aside removingAside =
-        SettleAside(sourceDir, removing.name, entry.name, entry.source, true, copyPlaced);
+        SettleAside(source.fd, removing.name, entry.name, entry.source, sourceLikeness, copyPlaced);
     FinishedEntry finished;
     if (withdrawnAside == Aside::Stuck) {
         finished.waitingAs = withdrawn.name;
@@ -32,23 +34,23 @@ FinishedEntry FinishEntry(int sourceDir, int targetDir, const JournalEntry& entr
     if (!copyPlaced) {
         return finished;  // the copy never got its name or is gone: the source stays
     }
-    if (!StatusOf(sourceDir, name, now) || !SameStamp(now, entry.source)) {
+    if (!StatusOf(source.fd, name, now) || !Alike(now, entry.source, sourceLikeness)) {
         // Removed by the killed mover before it could tell, or moved on by another
         // program: the target holds the file now. A source changed since it was copied
         // stays, and so does its copy.
-        finished.moved = !StatusOf(sourceDir, name, now);
+        finished.moved = !StatusOf(source.fd, name, now);
         return finished;
     }
     int error = 0;
-    if (SourceHold::Take(sourceDir, entry.name, false).InUse()) {
+    if (SourceHold::Take(source.fd, entry.name, false).InUse()) {
         const Removal removal =
-            RemoveIfStill(targetDir, entry.name, withdrawn, entry.copy, entry.copyStamped, error);
+            RemoveIfStill(target.fd, entry.name, withdrawn, entry.copy, copyLikeness, error);
         if (removal == Removal::PutAside || removal == Removal::Stuck) {
             finished.waitingAs = withdrawn.name;
         }
         return finished;
     }
-    switch (RemoveIfStill(sourceDir, entry.name, removing, entry.source, true, error)) {
+    switch (RemoveIfStill(source.fd, entry.name, removing, entry.source, sourceLikeness, error)) {
         case Removal::Removed:
         case Removal::Gone:
             finished.moved = true;

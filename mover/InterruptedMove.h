@@ -4,6 +4,7 @@
 #include <string>
 
 #include "JournalEntry.h"
+#include "MoveFolder.h"
 #include "RemoveIfStill.h"
 
 namespace tavrel {
@@ -16,12 +17,12 @@ struct FinishedEntry {
     std::optional<std::string> waitingAs;
 };
 
-// Finishes the move of `entry`, from `sourceDir` to `targetDir`, that a killed mover left
+// Finishes the move of `entry`, from `source` to `target`, that a killed mover left
 // half done: where the target still holds exactly the copy and the source is unchanged
 // since, the source is removed; where another program has the source open meanwhile, the
 // copy is taken back instead. Files the killed mover put aside, under `removing` in the
 // source folder and `withdrawn` in the target folder, are settled first.
-FinishedEntry FinishEntry(int sourceDir, int targetDir, const JournalEntry& entry,
-                          AsideName& removing, AsideName& withdrawn);
+FinishedEntry FinishEntry(const MoveFolder& source, const MoveFolder& target,
+                          const JournalEntry& entry, AsideName& removing, AsideName& withdrawn);
 
 }  // namespace tavrel

@@ -127,8 +127,7 @@ void FinishJournal(const MoveFolder& source, const MoveFolder& target, const std
         const JournalEntry& entry = journal->entries[i];
         AsideName removing{LegacyAsideName(RemovingPrefix, name, i), {}};
         AsideName withdrawn{LegacyAsideName(WithdrawnPrefix, name, i), {}};
-        const FinishedEntry finished =
-            FinishEntry(source.fd, target.fd, entry, removing, withdrawn);
+        const FinishedEntry finished = FinishEntry(source, target, entry, removing, withdrawn);
         if (finished.moved) {
             leftovers.finished.push_back(entry.name);
         }

@@ -71,7 +71,8 @@ int DropLentRights(int target, const struct stat& source, struct stat& copy) {
 std::optional<std::string> Copy(const MoveFolder& source, int folderError, int targetDir,
                                 MoveJournal& journal, Pending& pending) {
     const std::string& name = pending.entry->name;
-    pending.hold = SourceHold::Take(source.fd, name, true, SourceHold::Breaks::Give);
+    pending.hold =
+        SourceHold::Take(source.fd, name, true, SourceHold::Breaks::Give, source.writtenElsewhere);
     if (pending.hold.state() == SourceHold::State::Refused) {
         return pending.hold.Reason();
     }
@@ -134,7 +135,8 @@ std::optional<std::string> Check(const Pending& pending) {
 
 // The copy gets its name, and the look it has there (its change time included, which the
 // rename sets) is read through the descriptor still open, whatever happens to the name next.
-std::optional<std::string> Place(int targetDir, MoveJournal& journal, Pending& pending) {
+std::optional<std::string> Place(int targetDir, bool lastingNumbers, MoveJournal& journal,
+                                 Pending& pending) {
     const std::string& name = pending.entry->name;
     const int error =
         RenameNoReplace(targetDir, pending.partial.name().c_str(), targetDir, name.c_str(),
@@ -149,20 +151,23 @@ std::optional<std::string> Place(int targetDir, MoveJournal& journal, Pending& p
     }
     pending.partial.Release();
     struct stat placed {};
-    pending.stamp = StampOf(fstat(pending.partial.fd(), &placed) == 0 ? placed : pending.copy);
+    pending.stamp =
+        StampOf(fstat(pending.partial.fd(), &placed) == 0 ? placed : pending.copy, lastingNumbers);
     return std::nullopt;
 }
 
 // The source is removed only while its name still leads to what was copied and nothing
 // can have touched it: otherwise the copy is taken back and the source stays as it is.
-std::optional<std::string> RemoveSource(int sourceDir, int targetDir, const Pending& pending,
-                                        MoveJournal& journal) {
+// While the run holds the files open, even a file system whose file numbers do not last
+// keeps theirs.
+std::optional<std::string> RemoveSource(const MoveFolder& source, const MoveFolder& target,
+                                        const Pending& pending, MoveJournal& journal) {
     const std::string& name = pending.entry->name;
     std::optional<std::string> problem = Check(pending);
     int error = 0;
     if (!problem) {
-        switch (RemoveIfStill(sourceDir, name, journal.Removing(pending.index),
-                              pending.hold.before(), false, error)) {
+        switch (RemoveIfStill(source.fd, name, journal.Removing(pending.index),
+                              pending.hold.before(), Likeness::Identity, error)) {
             case Removal::Removed:
             case Removal::Gone:  // moved or deleted by another program: the copy is the file
                 return std::nullopt;
@@ -178,8 +183,8 @@ std::optional<std::string> RemoveSource(int sourceDir, int targetDir, const Pend
                 problem = std::string(ChangedWhileCopiedReason);
         }
     }
-    switch (RemoveIfStill(targetDir, name, journal.Withdrawn(pending.index), pending.copy, false,
-                          error)) {
+    switch (RemoveIfStill(target.fd, name, journal.Withdrawn(pending.index), pending.copy,
+                          Likeness::Identity, error)) {
         case Removal::Removed:
             return problem;
         case Removal::PutAside:
@@ -200,7 +205,9 @@ struct Batch {
 
 // Every copy is flushed before the first gets its name, so that a run killed here leaves
 // as few files as possible in both folders.
-void FinishBatch(const MoveFolder& source, Batch& batch, int targetDir, const FileMoved& moved) {
+void FinishBatch(const MoveFolder& source, Batch& batch, const MoveFolder& target,
+                 const FileMoved& moved) {
+    const int targetDir = target.fd;
     const int syncError = batch.pending.empty() || syncfs(targetDir) == 0 ? 0 : errno;
     // Until here another program opening a source got it at once, and the source stays;
     // from here it waits until that source's move is done.
@@ -219,8 +226,9 @@ void FinishBatch(const MoveFolder& source, Batch& batch, int targetDir, const Fi
     bool anyPlaced = false;
     for (Pending& pending : batch.pending) {
         if (!*pending.result) {
-            *pending.result = journalError != 0 ? SystemReason(journalError)
-                                                : Place(targetDir, batch.journal, pending);
+            *pending.result = journalError != 0
+                                  ? SystemReason(journalError)
+                                  : Place(targetDir, target.lastingNumbers, batch.journal, pending);
             pending.placed = !*pending.result;
             anyPlaced = anyPlaced || pending.placed;
         }
@@ -230,7 +238,7 @@ void FinishBatch(const MoveFolder& source, Batch& batch, int targetDir, const Fi
         if (pending.placed) {
             *pending.result = flushError != 0
                                   ? KeptInBothReason(flushError)
-                                  : RemoveSource(source.fd, targetDir, pending, batch.journal);
+                                  : RemoveSource(source, target, pending, batch.journal);
             if (!*pending.result) {
                 moved(pending.entry->name, pending.stamp);
             }
@@ -275,10 +283,10 @@ std::vector<std::optional<std::string>> MoveAcrossFileSystems(
         }
         batch.bytes += pending.hold.before().st_size;
         if (batch.pending.size() == BatchFiles || batch.bytes >= BatchBytes) {
-            FinishBatch(source, batch, target.fd, moved);
+            FinishBatch(source, batch, target, moved);
         }
     }
-    FinishBatch(source, batch, target.fd, moved);
+    FinishBatch(source, batch, target, moved);
     return results;
 }
 

@@ -15,7 +15,8 @@ namespace tavrel {
 // moves. Nothing when it may move (or when the entry expects nothing), else why it stays.
 std::optional<std::string> ChangedSinceMoved(const SourceHold& hold, const MatchingEntry& entry);
 
-// What the file of `status` looks like.
-FileStamp StampOf(const struct stat& status);
+// What the file of `status` looks like; which file it is only where its file system keeps
+// its number (`lastingNumbers`).
+FileStamp StampOf(const struct stat& status, bool lastingNumbers);
 
 }  // namespace tavrel

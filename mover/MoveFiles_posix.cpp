@@ -62,9 +62,9 @@ using PlaceholderRecord =
 // Nothing when renamed, with `stamp` the file's look in the target folder (read through
 // the held descriptor, with the change time the rename set); else why not, or nothing and
 // `across` set when the entry must be copied to the other file system.
-std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int targetDir,
-                                  const PlaceholderRecord& record, std::optional<FileStamp>& stamp,
-                                  bool& across) {
+std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry,
+                                  const MoveFolder& target, const PlaceholderRecord& record,
+                                  std::optional<FileStamp>& stamp, bool& across) {
     const SourceHold hold = SourceHold::Take(sourceDir, entry.name, entry.expected.has_value());
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
@@ -74,13 +74,13 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry, int
     }
     const char* name = entry.name.c_str();
     const int error =
-        RenameNoReplace(sourceDir, name, targetDir, name, [&](const struct stat* placeholder) {
+        RenameNoReplace(sourceDir, name, target.fd, name, [&](const struct stat* placeholder) {
             struct stat file {};
             return fstat(hold.fd(), &file) == 0 ? record(placeholder, file) : errno;
         });
     struct stat renamed {};
     if (error == 0 && fstat(hold.fd(), &renamed) == 0) {
-        stamp = StampOf(renamed);
+        stamp = StampOf(renamed, target.lastingNumbers);
     }
     if (error == EEXIST) {
         return std::string(TargetExistsReason);
@@ -149,7 +149,7 @@ class Progress {
         }
         struct stat status {};
         if (!stamp && StatusOf(target_.fd, name.c_str(), status)) {
-            stamp = StampOf(status);
+            stamp = StampOf(status, target_.lastingNumbers);
         }
         Ready();
         if (stamp) {
@@ -209,8 +209,10 @@ Ran Run(const MoveCommand& command, bool preview) {
         outcome.error = FillReason(DiskNotMountedForm, *disk, command.targetFolder);
         return ran;
     }
-    const MoveFolder sourceFolder{source.fd.get(), command.sourceFolder, source.status};
-    const MoveFolder targetFolder{target.fd.get(), command.targetFolder, target.status};
+    MoveFolder sourceFolder{source.fd.get(), command.sourceFolder, source.status};
+    MoveFolder targetFolder{target.fd.get(), command.targetFolder, target.status};
+    LearnFileSystem(sourceFolder);
+    LearnFileSystem(targetFolder);
     // A preview takes its turn as a move does, so that it never takes a lease that could
     // make a move at work find a file in use, and previews of overlapping tasks never
     // find each other's files open.
@@ -307,7 +309,7 @@ Ran Run(const MoveCommand& command, bool preview) {
             bool mustCopy = false;
             std::optional<FileStamp> stamp;
             std::optional<std::string> problem = Rename(
-                source.fd.get(), entry, target.fd.get(),
+                source.fd.get(), entry, targetFolder,
                 [&](const struct stat* placeholder, const struct stat& renamed) {
                     return recordPlaceholder(entry.name, placeholder, renamed);
                 },

@@ -6,7 +6,8 @@
 
 #include <cerrno>
 #include <charconv>
-#include <ctime>
+#include <cinttypes>
+#include <cstdio>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -34,11 +35,9 @@ constexpr std::string_view EntryTag = "entry";              // name, stamps, rem
 constexpr std::string_view RemovingTag = "removing";        // entry index, name
 constexpr std::string_view WithdrawnTag = "withdrawn";      // entry index, name
 constexpr std::string_view PlaceholderTag = "placeholder";  // name, identity
-// name, the identity of the file to be renamed over it, the time it is about to be made
+// name, the identity and size of the file to be renamed over it, once the name was found
+// free
 constexpr std::string_view PlaceholderForTag = "placeholder-for";
-// A file system that keeps times to 2 seconds (FAT) may give the placeholder a change time
-// that much before the moment it was about to be made.
-constexpr time_t PlaceholderTimeSlack = 2;
 constexpr std::size_t HeaderFields = 5;
 
 constexpr std::string_view RemovingPrefix = ".tavrel-removing-";
@@ -56,19 +55,16 @@ void AddField(std::string& text, std::string_view field) {
 // The journals about one source folder, and those of one task among them, are found by
 // their names, without opening those of others.
 std::string SourceStem(const MoveFolder& source) {
-    return "journal-" + std::to_string(source.status.st_dev) + "-" +
-           std::to_string(source.status.st_ino) + "-";
+    return "journal-" + FolderKey(source) + "-";
 }
 
 std::string JournalStem(const MoveFolder& source, const MoveFolder& target) {
-    return SourceStem(source) + std::to_string(target.status.st_dev) + "-" +
-           std::to_string(target.status.st_ino) + "-";
+    return SourceStem(source) + FolderKey(target) + "-";
 }
 
 struct Placeholder {
     std::string name;
     struct stat renamed {};  // the file about to be renamed over it
-    time_t about = 0;        // when it was about to be made
     bool made = false;       // its own identity is known
     struct stat identity {};
 };
@@ -105,7 +101,8 @@ std::optional<Journal> Parse(const std::string& text, const MoveFolder& source) 
     }
     struct stat sourceIdentity {};
     if (fields[0] != Format || !ParseIdentity(fields[2], sourceIdentity) ||
-        !ParseIdentity(fields[4], journal.target) || !SameFile(sourceIdentity, source.status)) {
+        !ParseIdentity(fields[4], journal.target) ||
+        !SameFolder(source, sourceIdentity, fields[1])) {
         return std::nullopt;
     }
     journal.begun = true;
@@ -128,17 +125,17 @@ std::optional<Journal> Parse(const std::string& text, const MoveFolder& source) 
             journal.removing.push_back(fields[i + 3]);
             journal.withdrawn.push_back(fields[i + 4]);
             i += 5;
-        } else if (tag == PlaceholderForTag && left >= 3 &&
+        } else if (tag == PlaceholderForTag && left >= 2 &&
                    fields[i + 1].find('/') == std::string::npos) {
             Placeholder& placeholder = journal.placeholders.emplace_back();
             placeholder.name = fields[i + 1];
+            uintmax_t size = 0;
             if (!ParseIdentity(fields[i + 2], placeholder.renamed) ||
-                std::from_chars(fields[i + 3].data(), fields[i + 3].data() + fields[i + 3].size(),
-                                placeholder.about)
-                        .ec != std::errc()) {
+                std::sscanf(fields[i + 2].c_str(), "%*u %*u %ju", &size) != 1) {
                 return std::nullopt;
             }
-            i += 4;
+            placeholder.renamed.st_size = static_cast<off_t>(size);
+            i += 3;
         } else if (tag == PlaceholderTag && left >= 2 && !journal.placeholders.empty() &&
                    journal.placeholders.back().name == fields[i + 1]) {
             Placeholder& placeholder = journal.placeholders.back();
@@ -243,8 +240,7 @@ int MoveJournal::RecordPlaceholder(const std::string& name, const struct stat* p
     if (placeholder == nullptr) {
         AddField(record, PlaceholderForTag);
         AddField(record, name);
-        AddField(record, IdentityText(renamed));
-        AddField(record, std::to_string(std::time(nullptr)));
+        AddField(record, IdentityText(renamed) + " " + std::to_string(renamed.st_size));
     } else {
         AddField(record, PlaceholderTag);
         AddField(record, name);
@@ -287,19 +283,21 @@ void MoveJournal::Remove() {
 namespace {
 
 // True while the name of `placeholder` in `folder` still holds the empty file a killed mover
-// made there, never renamed over: the very file where the mover recorded it, else (killed
-// before it could) an empty file other than the one to be renamed over it, made since.
-bool IsLeftPlaceholder(int folder, const Placeholder& placeholder) {
+// made there, never renamed over: the very file it recorded, or, killed before it could, an
+// empty file other than the one to be renamed over it (where that can be told): the name
+// was found free just before the mover recorded it was about to hold it.
+bool IsLeftPlaceholder(const MoveFolder& folder, const Placeholder& placeholder) {
     struct stat now {};
-    if (!StatusOf(folder, placeholder.name.c_str(), now) || !S_ISREG(now.st_mode) ||
+    if (!StatusOf(folder.fd, placeholder.name.c_str(), now) || !S_ISREG(now.st_mode) ||
         now.st_size != 0) {
         return false;
     }
-    if (placeholder.made) {
-        return SameFile(now, placeholder.identity);
+    if (placeholder.made && SameFile(now, placeholder.identity)) {
+        return true;
     }
-    return !SameFile(now, placeholder.renamed) &&
-           now.st_ctim.tv_sec + PlaceholderTimeSlack >= placeholder.about;
+    // Where file numbers do not last, an empty file renamed over it cannot be told from it.
+    return folder.lastingNumbers ? !placeholder.made && !SameFile(now, placeholder.renamed)
+                                 : placeholder.renamed.st_size != 0;
 }
 
 // The sources named by a journal of another task, from the same source folder into another
@@ -307,16 +305,23 @@ bool IsLeftPlaceholder(int folder, const Placeholder& placeholder) {
 // its move, each would end in both targets. Where that target cannot be looked at now (a
 // disk not plugged in), every source the journal names that is still as it was waits.
 void HoldForTheirTask(const MoveFolder& source, const Journal& journal, InterruptedMoves& moves) {
-    const UniqueFd other(open(journal.targetPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    struct stat otherStatus {};
-    const bool known =
-        other && fstat(other.get(), &otherStatus) == 0 && SameFile(otherStatus, journal.target);
+    const UniqueFd otherFd(open(journal.targetPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    MoveFolder other{otherFd.get(), journal.targetPath};
+    if (otherFd) {
+        LearnFileSystem(other);
+    }
+    const bool known = otherFd && fstat(otherFd.get(), &other.status) == 0 &&
+                       SameFolder(other, journal.target, journal.targetPath);
     for (const JournalEntry& entry : journal.entries) {
         struct stat now {};
         const bool sourceThere =
-            StatusOf(source.fd, entry.name.c_str(), now) && SameStamp(now, entry.source);
-        const bool copyThere = !known || (StatusOf(other.get(), entry.name.c_str(), now) &&
-                                          SameFileAs(now, entry.copy, entry.copyStamped));
+            StatusOf(source.fd, entry.name.c_str(), now) &&
+            Alike(now, entry.source, Where(source.lastingNumbers, Likeness::Stamp));
+        const bool copyThere =
+            !known || (StatusOf(other.fd, entry.name.c_str(), now) &&
+                       Alike(now, entry.copy,
+                             Where(other.lastingNumbers,
+                                   entry.copyStamped ? Likeness::Stamp : Likeness::Identity)));
         if (sourceThere && copyThere && moves.held.insert(entry.name).second) {
             moves.stayed.push_back({entry.name, FillReason(HeldElsewhereForm, journal.targetPath)});
         }
@@ -343,7 +348,7 @@ InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
         if (!parsed) {
             continue;
         }
-        if (parsed->begun && !SameFile(parsed->target, target.status)) {
+        if (parsed->begun && !SameFolder(target, parsed->target, parsed->targetPath)) {
             HoldForTheirTask(source, *parsed, moves);
             journal.Keep();  // left to the task that moves into that target
             continue;
@@ -354,7 +359,7 @@ InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
             unlinkat(target.fd, partial.c_str(), 0);
         }
         for (const Placeholder& placeholder : parsed->placeholders) {
-            if (IsLeftPlaceholder(target.fd, placeholder)) {
+            if (IsLeftPlaceholder(target, placeholder)) {
                 unlinkat(target.fd, placeholder.name.c_str(), 0);
             }
         }
@@ -364,7 +369,7 @@ InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
         for (std::size_t i = 0; i < parsed->entries.size(); ++i) {
             const JournalEntry& entry = parsed->entries[i];
             const FinishedEntry finished =
-                FinishEntry(source.fd, target.fd, entry, journal.Removing(i), journal.Withdrawn(i));
+                FinishEntry(source, target, entry, journal.Removing(i), journal.Withdrawn(i));
             if (finished.moved) {
                 moves.finished.push_back(entry.name);
             }

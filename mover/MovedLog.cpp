@@ -27,9 +27,7 @@ constexpr std::size_t FirstSize = std::size_t{1} << 20;
 constexpr std::size_t MaxLogBytes = std::size_t{1} << 30;
 
 std::string LogStem(const MoveFolder& source, const MoveFolder& target) {
-    return "moved-" + std::to_string(source.status.st_dev) + "-" +
-           std::to_string(source.status.st_ino) + "-" + std::to_string(target.status.st_dev) + "-" +
-           std::to_string(target.status.st_ino) + "-";
+    return "moved-" + FolderKey(source) + "-" + FolderKey(target) + "-";
 }
 
 void ReadRecords(std::string_view text, std::vector<std::pair<std::string, FileStamp>>& moves) {

@@ -19,6 +19,12 @@ bool RefusesNothing(int error) {
 
 int RenameOverPlaceholder(int fromDir, const char* fromName, int toDir, const char* toName,
                           const PlaceholderMade& made) {
+    // Found free just before it is recorded as about to be held, so that an empty file
+    // under the name with no more than that record is the mover's own.
+    struct stat taken {};
+    if (StatusOf(toDir, toName, taken)) {
+        return EEXIST;
+    }
     if (const int error = made ? made(nullptr) : 0; error != 0) {
         return error;
     }

@@ -19,7 +19,7 @@ constexpr int MaxAsideAttempts = 8;
 }  // namespace
 
 Removal RemoveIfStill(int folder, const std::string& name, AsideName& aside,
-                      const struct stat& expected, bool stamp, int& error) {
+                      const struct stat& expected, Likeness likeness, int& error) {
     error = RenameToUnguessable(folder, name.c_str(), aside.name.c_str());
     for (int attempt = 1; error == EEXIST && aside.next && attempt < MaxAsideAttempts; ++attempt) {
         std::optional<std::string> next = aside.next();
@@ -37,7 +37,7 @@ Removal RemoveIfStill(int folder, const std::string& name, AsideName& aside,
     }
     const char* asideName = aside.name.c_str();
     struct stat found {};
-    if (StatusOf(folder, asideName, found) && SameFileAs(found, expected, stamp)) {
+    if (StatusOf(folder, asideName, found) && Alike(found, expected, likeness)) {
         if (unlinkat(folder, asideName, 0) == 0) {
             return Removal::Removed;
         }
@@ -50,13 +50,12 @@ Removal RemoveIfStill(int folder, const std::string& name, AsideName& aside,
 }
 
 Aside SettleAside(int folder, const std::string& aside, const std::string& name,
-                  const struct stat& expected, bool stamp, bool removable) {
+                  const struct stat& expected, Likeness likeness, bool removable) {
     struct stat found {};
     if (!StatusOf(folder, aside.c_str(), found)) {
         return Aside::None;
     }
-    if (removable && SameFileAs(found, expected, stamp) &&
-        unlinkat(folder, aside.c_str(), 0) == 0) {
+    if (removable && Alike(found, expected, likeness) && unlinkat(folder, aside.c_str(), 0) == 0) {
         return Aside::Removed;
     }
     return RenameNoReplace(folder, aside.c_str(), folder, name.c_str()) == 0 ? Aside::PutBack

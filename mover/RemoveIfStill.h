@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "FileIdentity.h"
+
 namespace tavrel {
 
 // The name a file is put aside under while it is removed, and where there is one, a way to
@@ -27,8 +29,8 @@ enum class Removal {
                // name something took meanwhile: it stays under the aside name
 };
 
-// Removes the entry `name` of `folder` only while it is the file `expected` (the same file
-// and, with `stamp`, the same size and modification time). Checking the name and then
+// Removes the entry `name` of `folder` only while it is the file `expected` (alike as
+// `likeness` says). Checking the name and then
 // removing it could remove a file renamed over it in between, such as a download or a
 // document saved by an editor: so the entry is first renamed to `aside`, a name of the
 // mover's own, which takes whatever file has the name at that instant, and only that
@@ -37,7 +39,7 @@ enum class Removal {
 // name found taken is replaced by the next one `aside` draws, which `aside` then holds.
 // `error` receives the errno value of a refusal.
 Removal RemoveIfStill(int folder, const std::string& name, AsideName& aside,
-                      const struct stat& expected, bool stamp, int& error);
+                      const struct stat& expected, Likeness likeness, int& error);
 
 // What a killed mover's RemoveIfStill left under `aside`.
 enum class Aside {
@@ -51,6 +53,6 @@ enum class Aside {
 // when `removable` says it may go now, is removed; any other file is put back under
 // `name` where that is free.
 Aside SettleAside(int folder, const std::string& aside, const std::string& name,
-                  const struct stat& expected, bool stamp, bool removable);
+                  const struct stat& expected, Likeness likeness, bool removable);
 
 }  // namespace tavrel

@@ -1,6 +1,7 @@
 #include "SourceHold.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <csignal>
@@ -55,7 +56,24 @@ SourceHold::CommitPhase::~CommitPhase() {
     committing = 0;
 }
 
-SourceHold SourceHold::Take(int folder, const std::string& name, bool withStatus, Breaks breaks) {
+bool SourceHold::Quiet() {
+    // The change time, which the system sets and nobody can, tells when the file was last
+    // written (or renamed into the folder); a modification time may be set to anything, a
+    // time to come included, and a file would then wait for ever.
+    const time_t now = std::time(nullptr);
+    if (before_.st_ctim.tv_sec > now + QuietSeconds) {
+        reason_ = std::string(ChangeTimeAheadReason);
+        return false;
+    }
+    if (before_.st_ctim.tv_sec > now - QuietSeconds) {
+        reason_ = std::string(RecentlyChangedReason);
+        return false;
+    }
+    return true;
+}
+
+SourceHold SourceHold::Take(int folder, const std::string& name, bool withStatus, Breaks breaks,
+                            bool writtenElsewhere) {
     IgnoreLeaseBreakSignal();
     SourceHold hold;
     const auto refuse = [&hold](std::string reason, bool inUse = false) {
@@ -79,9 +97,14 @@ SourceHold SourceHold::Take(int folder, const std::string& name, bool withStatus
         }
         if (fcntl(hold.fd_.get(), F_SETLEASE, F_WRLCK) == 0) {
             hold.state_ = State::Leased;
-            if (withStatus && fstat(hold.fd_.get(), &hold.before_) != 0) {
+            if ((withStatus || writtenElsewhere) && fstat(hold.fd_.get(), &hold.before_) != 0) {
                 return refuse(SystemReason(errno));
             }
+            if (writtenElsewhere && !hold.Quiet()) {
+                hold.state_ = State::Refused;
+                return hold;
+            }
+            hold.alsoQuiet_ = writtenElsewhere;
             return hold;
         }
         leaseError = errno;
@@ -98,30 +121,32 @@ SourceHold SourceHold::Take(int folder, const std::string& name, bool withStatus
     if (!S_ISREG(hold.before_.st_mode)) {
         return refuse(std::string(NotAFileReason));
     }
-    // The change time, which the system sets and nobody can, tells when the file was last
-    // written (or renamed into the folder); a modification time may be set to anything, a
-    // time to come included, and a file would then wait for ever.
-    const time_t now = std::time(nullptr);
-    if (hold.before_.st_ctim.tv_sec > now + QuietSeconds) {
-        return refuse(std::string(ChangeTimeAheadReason));
-    }
-    if (hold.before_.st_ctim.tv_sec > now - QuietSeconds) {
-        return refuse(std::string(RecentlyChangedReason));
+    if (!hold.Quiet()) {
+        return hold;
     }
     hold.state_ = State::Quiet;
     return hold;
 }
 
 bool SourceHold::Untouched() const {
-    if (state_ == State::Leased) {
-        return fcntl(fd_.get(), F_GETLEASE) == F_WRLCK;
+    if (state_ == State::Leased && fcntl(fd_.get(), F_GETLEASE) != F_WRLCK) {
+        return false;
+    }
+    if (state_ == State::Leased && !alsoQuiet_) {
+        return true;
     }
     // A write that kept the size and put the modification time back still moves the
-    // change time.
-    struct stat now {};
-    return state_ == State::Quiet && fd_ && fstat(fd_.get(), &now) == 0 &&
-           SameStamp(before_, now) && now.st_ctim.tv_sec == before_.st_ctim.tv_sec &&
-           now.st_ctim.tv_nsec == before_.st_ctim.tv_nsec;
+    // change time. Where other computers may write, the file's server is asked afresh
+    // rather than what this computer remembers of it.
+    struct statx now {};
+    const int flags = AT_EMPTY_PATH | (alsoQuiet_ ? AT_STATX_FORCE_SYNC : AT_STATX_SYNC_AS_STAT);
+    return state_ != State::Refused && fd_ &&
+           statx(fd_.get(), "", flags, STATX_BASIC_STATS, &now) == 0 &&
+           static_cast<off_t>(now.stx_size) == before_.st_size &&
+           now.stx_mtime.tv_sec == before_.st_mtim.tv_sec &&
+           now.stx_mtime.tv_nsec == before_.st_mtim.tv_nsec &&
+           now.stx_ctime.tv_sec == before_.st_ctim.tv_sec &&
+           now.stx_ctime.tv_nsec == before_.st_ctim.tv_nsec;
 }
 
 }  // namespace tavrel

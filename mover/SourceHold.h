@@ -38,8 +38,11 @@ class SourceHold {
 
     // `withStatus`: before() is wanted even when the lease is granted (a copy needs it; a
     // rename does not, and spares a call per file).
+    // `writtenElsewhere`: other computers may write the file (MoveFolder.h), whom no lease
+    // sees: a leased file must also have been left alone for `QuietSeconds`, and stays
+    // Untouched only while its size and times stay as they were.
     static SourceHold Take(int folder, const std::string& name, bool withStatus = true,
-                           Breaks breaks = Breaks::Wait);
+                           Breaks breaks = Breaks::Wait, bool writtenElsewhere = false);
 
     State state() const { return state_; }
     bool InUse() const { return inUse_; }
@@ -68,8 +71,12 @@ class SourceHold {
     };
 
   private:
+    // Refuses a file changed in the last QuietSeconds; true when it was left alone longer.
+    bool Quiet();
+
     State state_ = State::Refused;
     bool inUse_ = false;
+    bool alsoQuiet_ = false;  // leased, and kept still by its stamps as well
     UniqueFd fd_;
     struct stat before_ {};
     std::string reason_;

@@ -16,9 +16,31 @@ inline bool SameStamp(const struct stat& a, const struct stat& b) {
            a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
 }
 
-// SameStamp when `stamp`, else SameFile.
-inline bool SameFileAs(const struct stat& found, const struct stat& expected, bool stamp) {
-    return stamp ? SameStamp(found, expected) : SameFile(found, expected);
+// What tells the file found from the one expected.
+enum class Likeness {
+    Identity,  // the same file (SameFile)
+    Stamp,     // the same file with the same size and modification time (SameStamp)
+    // The same size: all that lasts on a file system whose file numbers do not (many FUSE
+    // file systems give a file a new one once they forgot it), and whose times may move on
+    // a mere read (FAT through fusefat).
+    Look,
+};
+
+inline bool Alike(const struct stat& found, const struct stat& expected, Likeness likeness) {
+    switch (likeness) {
+        case Likeness::Identity:
+            return SameFile(found, expected);
+        case Likeness::Stamp:
+            return SameStamp(found, expected);
+        case Likeness::Look:
+            break;
+    }
+    return found.st_size == expected.st_size;
+}
+
+// `likeness` where file numbers last, else Likeness::Look.
+inline Likeness Where(bool lastingNumbers, Likeness likeness) {
+    return lastingNumbers ? likeness : Likeness::Look;
 }
 
 // The status of the entry `name` in `folder`, a link taken as itself; false when there is

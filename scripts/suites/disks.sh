@@ -183,6 +183,7 @@ if [ -x /usr/sbin/sshd ] && command -v sshfs >/dev/null && command -v ssh-keygen
         mount_fuse sftp "$scratch/sftp" sshfs -f -F /dev/null -p "$sshd_port" \
             -o "IdentityFile=$scratch/ssh/client,IdentitiesOnly=yes,BatchMode=yes" \
             -o "UserKnownHostsFile=$scratch/ssh/known_hosts,StrictHostKeyChecking=yes" \
+            -o dir_cache=no \
             "root@127.0.0.1:$scratch/share" "$scratch/sftp"
     else
         skipped sftp "the SSH server did not start: $(tail -n 3 "$scratch/sshd.log" | tr '\n' ' ')"

@@ -44,10 +44,8 @@ inline std::optional<std::filesystem::path> MountedDisk(const std::string& name)
 // exFAT driver and the SFTP protocol (version 3) to the second.
 inline std::chrono::nanoseconds TimeStep(const std::string& disk) {
     const std::map<std::string, std::chrono::nanoseconds> steps = {
-        {"exfat", std::chrono::seconds(1)},
-        {"fat32", std::chrono::seconds(2)},
-        {"ntfs", std::chrono::nanoseconds(100)},
-        {"sftp", std::chrono::seconds(1)},
+        {"exfat", std::chrono::seconds(1)},      {"fat32", std::chrono::seconds(2)},
+        {"ntfs", std::chrono::nanoseconds(100)}, {"sftp", std::chrono::seconds(1)},
         {"ext4", std::chrono::nanoseconds(1)},
     };
     return steps.at(disk);
@@ -187,8 +185,13 @@ inline ReportedRun RunReported(const std::vector<std::string>& command) {
     return {ReadMoveReport(result.output), std::move(result.output), result.exitCode};
 }
 
-inline std::vector<std::string> ReportingMover(const std::string& parameters) {
-    return {InterpreterPath(), "--report", parameters};
+// On a network share no lease sees the programs of other computers, so the mover lets a
+// file be only once it was left alone for a while: there the mover runs with a clock ahead,
+// or the files the tests have just written would all wait.
+inline std::vector<std::string> ReportingMover(const std::string& disk,
+                                               const std::string& parameters) {
+    std::vector<std::string> command = {InterpreterPath(), "--report", parameters};
+    return disk == "sftp" ? Later(60, command) : command;
 }
 
 }  // namespace tavrel::testing

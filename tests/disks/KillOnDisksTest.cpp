@@ -124,7 +124,7 @@ TEST_P(KillOnDisk, TheNextPassFinishesAMoveKilledAtAnyStep) {
         const std::string parameters = MoveParameters(way.from, "*.*", way.to);
         PutInSource(way.from);
         const std::vector<KillPoint> points =
-            KillPoints(ReportingMover(parameters), Names().size(), local.path());
+            KillPoints(ReportingMover(GetParam(), parameters), Names().size(), local.path());
         if (points.empty()) {
             GTEST_SKIP() << "strace is needed to kill the mover at a chosen system call";
         }
@@ -133,8 +133,9 @@ TEST_P(KillOnDisk, TheNextPassFinishesAMoveKilledAtAnyStep) {
             Clear({way.from, way.to});
             PutInSource(way.from);
 
-            const ReportedRun killed = RunReported(KilledAt(point, ReportingMover(parameters)));
-            const ReportedRun next = RunReported(ReportingMover(parameters));
+            const ReportedRun killed =
+                RunReported(KilledAt(point, ReportingMover(GetParam(), parameters)));
+            const ReportedRun next = RunReported(ReportingMover(GetParam(), parameters));
 
             const std::string problems = Problems(way.from, {way.to}, {{killed, next}});
             EXPECT_TRUE(problems.empty()) << problems;
@@ -159,7 +160,7 @@ TEST_P(KillOnDisk, OverlappingTasksEndWithEveryFileInOnePlace) {
         fs::create_directory(all);
         PutInSource(way.from);
         const std::vector<KillPoint> points =
-            KillPoints(ReportingMover(first), Names().size(), local.path());
+            KillPoints(ReportingMover(GetParam(), first), Names().size(), local.path());
         if (points.empty()) {
             GTEST_SKIP() << "strace is needed to kill the mover at a chosen system call";
         }
@@ -168,10 +169,11 @@ TEST_P(KillOnDisk, OverlappingTasksEndWithEveryFileInOnePlace) {
             Clear({way.from, photos, all});
             PutInSource(way.from);
 
-            const ReportedRun killed = RunReported(KilledAt(point, ReportingMover(first)));
-            const ReportedRun secondAfter = RunReported(ReportingMover(second));
-            const ReportedRun firstNext = RunReported(ReportingMover(first));
-            const ReportedRun secondNext = RunReported(ReportingMover(second));
+            const ReportedRun killed =
+                RunReported(KilledAt(point, ReportingMover(GetParam(), first)));
+            const ReportedRun secondAfter = RunReported(ReportingMover(GetParam(), second));
+            const ReportedRun firstNext = RunReported(ReportingMover(GetParam(), first));
+            const ReportedRun secondNext = RunReported(ReportingMover(GetParam(), second));
 
             const std::string problems =
                 Problems(way.from, {photos, all}, {{killed, firstNext}, {secondAfter, secondNext}});
@@ -203,7 +205,7 @@ TEST_P(KillOnDisk, AKilledMoveIsFinishedAfterTheDiskForgotItsFiles) {
         const std::string parameters = MoveParameters(way.from, "*.*", way.to);
         PutInSource(way.from);
         const std::vector<KillPoint> points =
-            KillPoints(ReportingMover(parameters), Names().size(), local.path());
+            KillPoints(ReportingMover(GetParam(), parameters), Names().size(), local.path());
         if (points.empty()) {
             GTEST_SKIP() << "strace is needed to kill the mover at a chosen system call";
         }
@@ -216,12 +218,13 @@ TEST_P(KillOnDisk, AKilledMoveIsFinishedAfterTheDiskForgotItsFiles) {
         Clear({way.from, way.to});
         PutInSource(way.from);
 
-        const ReportedRun killed = RunReported(KilledAt(*flush, ReportingMover(parameters)));
+        const ReportedRun killed =
+            RunReported(KilledAt(*flush, ReportingMover(GetParam(), parameters)));
         if (!ForgetUnusedFiles()) {
             GTEST_SKIP() << "the system did not let this program make it forget unused files "
                             "(only root may, and not in every container)";
         }
-        const ReportedRun next = RunReported(ReportingMover(parameters));
+        const ReportedRun next = RunReported(ReportingMover(GetParam(), parameters));
 
         const std::string problems = Problems(way.from, {way.to}, {{killed, next}});
         EXPECT_TRUE(problems.empty()) << problems;

@@ -50,7 +50,7 @@ TEST_P(MoveOnDisk, EveryFileArrivesWholeAndIsReported) {
         }
 
         const ReportedRun run =
-            RunReported(ReportingMover(MoveParameters(way.from, "*.mp4", way.to)));
+            RunReported(ReportingMover(GetParam(), MoveParameters(way.from, "*.mp4", way.to)));
 
         EXPECT_EQ(run.exitCode, 0) << Readable(run.report);
         std::set<std::string> names;
@@ -64,7 +64,7 @@ TEST_P(MoveOnDisk, EveryFileArrivesWholeAndIsReported) {
             EXPECT_FALSE(fs::exists(way.from / files[i].name));
             EXPECT_TRUE(ReadFile(way.to / files[i].name) == NoiseContent(files[i].size, i + 1));
             const auto shift = ModificationTime(way.to / files[i].name) - times[i];
-            EXPECT_LT(shift < shift.zero() ? -shift : shift, TimeStep(GetParam()))
+            EXPECT_LE(shift < shift.zero() ? -shift : shift, TimeStep(GetParam()))
                 << "the modification time moved by " << shift.count() << " ns";
         }
         EXPECT_EQ(Leftovers(way.from), std::set<std::string>());
@@ -93,7 +93,7 @@ TEST_P(MoveOnDisk, ATakenNameReplacesNothing) {
             WriteFile(way.to / c.there, "the target's");
 
             const ReportedRun run =
-                RunReported(ReportingMover(MoveParameters(way.from, "*.mp4", way.to)));
+                RunReported(ReportingMover(GetParam(), MoveParameters(way.from, "*.mp4", way.to)));
 
             EXPECT_EQ(ReadFile(way.to / c.there), "the target's") << Readable(run.report);
             if (fs::exists(way.from / c.name)) {
@@ -126,14 +126,14 @@ TEST_P(MoveOnDisk, AFileHeldOpenStaysUntilClosed) {
                 const UniqueFd open(::open(file.c_str(), flags | O_CLOEXEC));
                 ASSERT_TRUE(open);
 
-                const ReportedRun held = RunReported(ReportingMover(parameters));
+                const ReportedRun held = RunReported(ReportingMover(GetParam(), parameters));
 
                 EXPECT_EQ(ReadFile(file), "clip") << Readable(held.report);
                 EXPECT_FALSE(fs::exists(way.to / "clip.mp4"));
                 ASSERT_EQ(held.outcome.notMoved.size(), 1u) << Readable(held.report);
                 EXPECT_EQ(held.outcome.notMoved[0].key.key, "InUse");
             }
-            const ReportedRun closed = RunReported(ReportingMover(parameters));
+            const ReportedRun closed = RunReported(ReportingMover(GetParam(), parameters));
 
             EXPECT_EQ(closed.outcome.moved, std::vector<std::string>{"clip.mp4"})
                 << Readable(closed.report);
@@ -164,7 +164,8 @@ TEST_P(MoveOnDisk, AFileChangedOnTheServerWhileMovedIsNeverLost) {
     const fs::path target = fs::canonical(way.to);
     {
         // Held as it flushes its copy, before it removes the source.
-        HeldMover mover(MoveParameters(way.from, "*.mp4", way.to), {"syncfs:delay_enter=2000000"});
+        HeldMover mover(ReportingMover(GetParam(), MoveParameters(way.from, "*.mp4", way.to)),
+                        {"syncfs:delay_enter=2000000"}, {});
         ASSERT_TRUE(mover.WaitUntilHeldIn({SYS_syncfs}, target)) << "the mover did not copy";
         std::ofstream(onServer / "clip.mp4", std::ios::binary | std::ios::app) << more;
     }
