@@ -65,7 +65,18 @@ for _ in $(seq 1 300); do
     [ -e "$work/out/clip.mp4" ] && [ -s "$settings/History.log" ] && break
     sleep 0.1
 done
-"$wine" taskkill /f /im tavrel.exe >/dev/null 2>&1 || true
+# Only the installed copy in this prefix ends: other tests run programs of their own in it,
+# and other prefixes may run an installed copy too. Wine shows a program's Windows command
+# line as its process's own.
+for started in $(pgrep -f 'AppData\\Local\\Programs\\Tavrel\\tavrel\.exe' || true); do
+    if tr '\0' '\n' <"/proc/$started/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX"; then
+        kill "$started"
+        for _ in $(seq 1 100); do
+            kill -0 "$started" 2>/dev/null || break
+            sleep 0.1
+        done
+    fi
+done
 [ -e "$work/out/clip.mp4" ] || fail "the program started from the Start menu moved nothing"
 [ -s "$settings/History.log" ] || fail "no history in the user's settings folder"
 [ ! -e "$program/Config.ini" ] && [ ! -e "$program/History.log" ] ||
