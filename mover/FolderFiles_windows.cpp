@@ -147,4 +147,21 @@ bool RemovesReadOnlyFiles(HANDLE file) {
     return SetDisposition(file, DispositionIgnoreReadOnly) >= 0;
 }
 
+DWORD SetReadOnly(HANDLE file, bool readOnly) {
+    FILE_BASIC_INFO basics{};
+    if (!GetFileInformationByHandleEx(file, FileBasicInfo, &basics, sizeof basics)) {
+        return GetLastError();
+    }
+    DWORD attributes = basics.FileAttributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (readOnly) {
+        attributes |= FILE_ATTRIBUTE_READONLY;
+    }
+    // Zero leaves each time as it is; FILE_ATTRIBUTE_NORMAL stands for none at all.
+    FILE_BASIC_INFO changed{};
+    changed.FileAttributes = attributes != 0 ? attributes : FILE_ATTRIBUTE_NORMAL;
+    return SetFileInformationByHandle(file, FileBasicInfo, &changed, sizeof changed)
+               ? 0
+               : GetLastError();
+}
+
 }  // namespace tavrel

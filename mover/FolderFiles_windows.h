@@ -79,4 +79,8 @@ DWORD RemoveThrough(HANDLE file);
 // later), asked of a file held with DELETE access without changing anything.
 bool RemovesReadOnlyFiles(HANDLE file);
 
+// Gives the file open as `file` (with FILE_WRITE_ATTRIBUTES access) the read-only attribute,
+// or takes it away, keeping its other attributes: 0 or the Windows error code.
+DWORD SetReadOnly(HANDLE file, bool readOnly);
+
 }  // namespace tavrel

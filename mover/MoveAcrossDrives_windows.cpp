@@ -4,6 +4,7 @@
 #include "MoveReasons.h"
 #include "OwnFiles_windows.h"
 #include "SourceHold_windows.h"
+#include "SystemErrorText.h"
 #include "TestPause_windows.h"
 
 namespace tavrel {
@@ -140,7 +141,7 @@ class Mover {
         }
         for (Pending& pending : batch) {
             if (pending.placed) {
-                error = RemoveThrough(pending.hold.get());
+                error = RemoveSource(pending.hold);
                 pending.hold.Close();
                 if (error != 0) {
                     pending.outcome->problem = KeptInBothReason(static_cast<int>(error));
@@ -154,6 +155,18 @@ class Mover {
     }
 
   private:
+    // Removes the source through its hold. Where the system removes no read-only file, the
+    // attribute goes first, and comes back when the removal fails.
+    static DWORD RemoveSource(const SourceHold& hold) {
+        const bool clear = (hold.status().attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+                           !RemovesReadOnlyFiles(hold.get());
+        DWORD error = clear ? SetReadOnly(hold.get(), false) : 0;
+        if (error == 0 && (error = RemoveThrough(hold.get())) != 0 && clear) {
+            SetReadOnly(hold.get(), true);
+        }
+        return error;
+    }
+
     // Copies everything from `source` to `target`; 0, or the Windows error code of the
     // failure (ERROR_DISK_FULL for a full disk). `copied` counts the bytes.
     DWORD CopyContents(HANDLE source, HANDLE target, ULONGLONG& copied) {
@@ -186,10 +199,17 @@ class Mover {
 }  // namespace
 
 std::optional<std::string> CannotLeaveItsDrive(HANDLE hold, const FileStatus& status) {
-    if ((status.attributes & FILE_ATTRIBUTE_READONLY) != 0 && !RemovesReadOnlyFiles(hold)) {
-        return CannotRemoveReason(ERROR_ACCESS_DENIED);
+    if ((status.attributes & FILE_ATTRIBUTE_READONLY) == 0 || RemovesReadOnlyFiles(hold)) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    // Tried now, before anything is copied: the attribute goes only for the removal.
+    DWORD error = SetReadOnly(hold, false);
+    if (error == 0) {
+        error = SetReadOnly(hold, true);
+    }
+    return error == 0 ? std::nullopt
+                      : std::optional(
+                            FillReason(ReadOnlyFileForm, SystemErrorText(static_cast<int>(error))));
 }
 
 std::vector<AcrossDrivesOutcome> MoveAcrossDrives(const SourceFolder& source,

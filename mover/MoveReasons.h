@@ -101,6 +101,12 @@ inline constexpr std::string_view PutAsideReasonForm =
     "a move that was stopped left it in its folder under the name \"%1\"; it gets its own "
     "name back at a later pass, once no other file has that name.";
 
+// On Windows, a read-only file across drives where the system removes no read-only file
+// and the attribute cannot be taken away for the removal either (`%1`, why not).
+inline constexpr std::string_view ReadOnlyFileForm =
+    "the file is read-only and the system does not let it be removed (%1), so it is not "
+    "copied; it stays in the source folder.";
+
 // Why a move did not begin at all.
 enum class FolderRole { Source, Target };
 inline constexpr std::string_view FolderMissingForms[] = {

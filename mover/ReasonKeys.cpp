@@ -37,6 +37,7 @@ constexpr ReasonForm Forms[] = {
     {"ForeignLeftovers", ForeignLeftoversForm},
     {"StateFolder", StateFolderReasonForm},
     {"HeldElsewhere", HeldElsewhereForm},
+    {"ReadOnlyFile", ReadOnlyFileForm},
     {"FolderLockHeldBy", FolderLockHeldByForm},
     {"SourceMissing", FolderMissingForms[0]},
     {"TargetMissing", FolderMissingForms[1]},

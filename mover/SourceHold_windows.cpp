@@ -8,7 +8,9 @@ SourceHold SourceHold::Take(HANDLE folder, DWORD volume, const std::wstring& nam
                             bool withStatus) {
     SourceHold hold;
     OpenRequest request;
-    request.access = GENERIC_READ | DELETE;
+    // Writing its attributes lets a read-only file lose that attribute for its removal where
+    // the system cannot remove it otherwise; it shares nothing more with others.
+    request.access = GENERIC_READ | DELETE | FILE_WRITE_ATTRIBUTES;
     request.share = FILE_SHARE_READ;
     request.disposition = FILE_OPEN;
     request.options = FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_SEQUENTIAL_ONLY;

@@ -582,9 +582,11 @@ TEST_F(WindowsMover, MovesBackOnlyWhatIsUnchangedSinceItsMove) {
     }
 }
 
-// A read-only file is moved where the system can remove it afterwards, and otherwise
-// stays: never in both folders.
-TEST_F(WindowsMover, AReadOnlyFileIsNeverLeftInBothFolders) {
+// A read-only file moves, on one drive and across two, and stays read-only. Where the
+// system removes no read-only file (before Windows 10 version 1809, and Wine), its attribute
+// goes only for the removal of its source; never is it left in both folders, nor refused
+// for what its folder allows.
+TEST_F(WindowsMover, AReadOnlyFileMovesAndStaysReadOnly) {
     for (const Pair& pair : pairs) {
         SCOPED_TRACE(pair.name);
         WriteFile(pair.from / "protected.jpg", "kept safe");
@@ -592,10 +594,9 @@ TEST_F(WindowsMover, AReadOnlyFileIsNeverLeftInBothFolders) {
 
         const MoveOutcome outcome = RunMover(MoveText(pair.from, "*.jpg", pair.to)).Outcome();
 
-        const bool moved = Moved(outcome).contains("protected.jpg");
-        EXPECT_NE(fs::exists(pair.from / "protected.jpg"), fs::exists(pair.to / "protected.jpg"));
-        EXPECT_EQ(fs::exists(pair.to / "protected.jpg"), moved) << outcome.notMoved.size();
-        const fs::path now = (moved ? pair.to : pair.from) / "protected.jpg";
+        EXPECT_EQ(Moved(outcome), std::set<std::string>{"protected.jpg"}) << outcome.error;
+        EXPECT_FALSE(fs::exists(pair.from / "protected.jpg"));
+        const fs::path now = pair.to / "protected.jpg";
         EXPECT_EQ(ReadFile(now), "kept safe");
         EXPECT_NE(GetFileAttributesW(now.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
         SetFileAttributesW(now.c_str(), FILE_ATTRIBUTE_NORMAL);
