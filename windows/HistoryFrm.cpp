@@ -289,6 +289,11 @@ void THistoryFrm::Ask(const QString& question,
             box->addButton(text, answer ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
         if (answer) {
             connect(button, &QPushButton::clicked, this, answer);
+        } else {
+            // Enter and Escape take the answer that keeps everything, never one that
+            // deletes or moves.
+            box->setDefaultButton(button);
+            box->setEscapeButton(button);
         }
     }
     box->open();

@@ -72,7 +72,8 @@ class THistoryFrm : public QDialog {
     std::vector<HistoryEvent> SelectedMoves(bool wholePasses) const;
     void MoveBackNow(std::vector<HistoryEvent> moved);
     void MovedBack();
-    // Asks `question` with the choices `answers`, calling `answered` with the one taken.
+    // Asks `question` with the choices `answers`, calling the one taken; the answer
+    // without a call keeps everything and is the default.
     void Ask(const QString& question,
              const std::vector<std::pair<QString, std::function<void()>>>& answers);
 

@@ -84,6 +84,23 @@ bool Answer(Program& program, const QString& answer) {
     return false;
 }
 
+// Presses Enter in the question the History window asks, where the keyboard's focus is.
+bool PressEnterInQuestion(Program& program) {
+    QMessageBox* box = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                box = program.FrmHistory.findChild<QMessageBox*>();
+                return box != nullptr && box->isVisible();
+            },
+            WaitMs)) {
+        return false;
+    }
+    QWidget* focused = box->focusWidget();
+    QTest::keyClick(focused != nullptr ? focused : box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
+}
+
 // The program in a folder of its own with one task over real folders, whose target
 // already holds a file of one of the names. Passes are run by the test, as the countdown
 // would run them; the interval is too long for the countdown to run one meanwhile.
@@ -271,6 +288,30 @@ TEST_F(HistoryWindow, PreviewListsExactlyWhatTheNextPassMoves) {
     ASSERT_TRUE(Answer(*program, "Clear History"));
     EXPECT_TRUE(Rows(*program).empty());
     EXPECT_TRUE(ReadHistory().empty());
+}
+
+// Enter pressed in haste in either question of the window keeps everything: the history
+// stays, and no file goes back.
+TEST_F(HistoryWindow, EnterNeverClearsNorMovesBack) {
+    WriteFile(from_ / "a.txt", "a");
+    std::unique_ptr<Program> program = Start();
+    Pass(*program);
+    program->FrmMain.HistoryClick();
+    ASSERT_EQ(ReadHistory().size(), 2u);
+
+    Control<QPushButton>(*program, "btnClearHistory").click();
+    ASSERT_TRUE(PressEnterInQuestion(*program));
+    EXPECT_EQ(ReadHistory().size(), 2u);
+    EXPECT_EQ(Rows(*program).size(), 2u);
+
+    Control<QLineEdit>(*program, "edFilter").setText("a.txt");
+    Table(*program).selectRow(0);
+    Control<QPushButton>(*program, "btnMoveBack").click();
+    ASSERT_TRUE(PressEnterInQuestion(*program));
+    EXPECT_NE(State(*program), "Moving files back...");
+    EXPECT_TRUE(fs::exists(to_ / "a.txt"));
+    EXPECT_FALSE(fs::exists(from_ / "a.txt"));
+    EXPECT_EQ(ReadHistory().size(), 2u);
 }
 
 // A task that waited for its mover of an earlier pass is shown as waiting, which is no
