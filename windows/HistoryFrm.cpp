@@ -169,13 +169,16 @@ void THistoryFrm::EventsRecorded(std::vector<HistoryEvent> events, std::uint64_t
 void THistoryFrm::btnClearHistoryClick() {
     Ask(Message("ClearHistoryAsk",
                 "Clear the history? Every event recorded so far is deleted, in both history "
-                "files."),
+                "files, but for the problems and waits that still stand."),
         {{Message("ClearHistoryYes", "Clear History"), [this] { ClearHistoryNow(); }},
          {Message("AnswerCancel", "Cancel"), nullptr}});
 }
 
+// What still stands is written back: each pass counts it on the status line, the tracker
+// of problems goes on following it up, and a restart takes it up again from the file.
 void THistoryFrm::ClearHistoryNow() {
-    const bool cleared = ClearHistory();
+    const std::vector<HistoryEvent> standing = StillStanding(ReadHistory());
+    const bool cleared = ClearHistory() && (standing.empty() || AppendHistory(standing).empty());
     const std::uint64_t written = sources_.writtenThrough();
     std::erase_if(recent_, [written](const auto& batch) { return batch.first <= written; });
     btnReloadClick();

@@ -286,8 +286,40 @@ TEST_F(HistoryWindow, PreviewListsExactlyWhatTheNextPassMoves) {
     EXPECT_EQ(ReadHistory().size(), 3u);
     Control<QPushButton>(*program, "btnClearHistory").click();
     ASSERT_TRUE(Answer(*program, "Clear History"));
-    EXPECT_TRUE(Rows(*program).empty());
-    EXPECT_TRUE(ReadHistory().empty());
+    EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
+    EXPECT_EQ(ReadHistory().size(), 1u);
+}
+
+// Clearing keeps the problems and waits that still stand, which every pass counts on the
+// status line: they stay listed among the problems, even after a restart, until they end.
+TEST_F(HistoryWindow, ClearingKeepsWhatStillStands) {
+    WriteFile(from_ / "a.txt", "a");
+    ASSERT_EQ(AppendHistory({{"2026-12-15 10:30:00", 3, "*.log", from_.string(), to_.string(), "",
+                              Outcome::Waiting, "still at work"},
+                             {"2026-12-15 10:30:00", 4, "*.log", from_.string(), to_.string(), "",
+                              Outcome::Failed, "the source folder does not exist"},
+                             {"2026-12-15 10:31:00", 4, "*.log", from_.string(), to_.string(), "",
+                              Outcome::Resolved, "ended at the next pass"}}),
+              "");
+    {
+        std::unique_ptr<Program> program = Start();
+        Pass(*program);
+        program->FrmMain.HistoryClick();
+        Control<QCheckBox>(*program, "chkProblemsOnly").click();
+        Control<QPushButton>(*program, "btnClearHistory").click();
+        ASSERT_TRUE(Answer(*program, "Clear History"));
+        EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
+        Control<QCheckBox>(*program, "chkProblemsOnly").click();
+        EXPECT_EQ(Rows(*program), (std::vector<std::string>{"taken.txt: stayed", ": waiting"}));
+        EXPECT_TRUE(fs::exists(from_ / "taken.txt"));
+    }
+    std::unique_ptr<Program> restarted = Start();
+    fs::remove(to_ / "taken.txt");
+    Pass(*restarted);
+    restarted->FrmMain.HistoryClick();
+    EXPECT_EQ(Rows(*restarted),
+              (std::vector<std::string>{"taken.txt: resolved", "taken.txt: moved",
+                                        "taken.txt: stayed, since ended", ": waiting"}));
 }
 
 // Enter pressed in haste in either question of the window keeps everything: the history
