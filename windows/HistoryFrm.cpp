@@ -81,6 +81,12 @@ THistoryFrm::THistoryFrm(Sources sources, QWidget* parent)
     QPalette red = ui_->lblHistoryState->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     ui_->lblHistoryState->setPalette(red);
+    // Rows arrive, end, sort and filter while the window is open: the columns before the
+    // reason keep the width of their texts, and the reason takes the rest.
+    connect(&filter_, &QAbstractItemModel::modelReset, this, &THistoryFrm::FitColumns);
+    connect(&filter_, &QAbstractItemModel::rowsInserted, this, &THistoryFrm::FitColumns);
+    connect(&filter_, &QAbstractItemModel::dataChanged, this, &THistoryFrm::FitColumns);
+    connect(&filter_, &QAbstractItemModel::layoutChanged, this, &THistoryFrm::FitColumns);
     connect(ui_->chkProblemsOnly, &QCheckBox::toggled, this, &THistoryFrm::chkProblemsOnlyClick);
     connect(ui_->edFilter, &QLineEdit::textChanged, this, &THistoryFrm::edFilterChange);
     connect(ui_->btnPreview, &QPushButton::clicked, this, &THistoryFrm::btnPreviewClick);
@@ -107,7 +113,13 @@ void THistoryFrm::FormShow() {
     ShownLanguage = sources_.currentLanguage();
     ApplyTranslation(*this, ShownLanguage);
     btnReloadClick();
-    ui_->sgHistory->resizeColumnsToContents();
+    FitColumns();
+}
+
+void THistoryFrm::FitColumns() {
+    for (int column = 0; column < HistoryModel::Reason; ++column) {
+        ui_->sgHistory->resizeColumnToContents(column);
+    }
 }
 
 void THistoryFrm::chkProblemsOnlyClick() {
@@ -143,6 +155,7 @@ void THistoryFrm::btnReloadClick() {
                   QString::fromStdString(problem));
     } else if (empty) {
         ShowState(Message("HistoryEmpty", "Nothing has been recorded yet."));
+        saysEmpty_ = true;
     } else {
         ShowState({});
     }
@@ -164,6 +177,9 @@ void THistoryFrm::EventsRecorded(std::vector<HistoryEvent> events, std::uint64_t
         return;
     }
     model_.Append(events);
+    if (saysEmpty_) {
+        ShowState({});
+    }
 }
 
 void THistoryFrm::btnClearHistoryClick() {
@@ -327,6 +343,7 @@ void THistoryFrm::ShowTexts() {
 }
 
 void THistoryFrm::ShowState(const QString& text) {
+    saysEmpty_ = false;
     ui_->lblHistoryState->setText(text);
     ui_->lblHistoryState->setVisible(!text.isEmpty());
 }

@@ -66,6 +66,7 @@ class THistoryFrm : public QDialog {
     QString Message(const char* key, const char* fallback) const;
     void ShowTexts();
     void ShowState(const QString& text);
+    void FitColumns();
     void ShowPreview(std::vector<HistoryEvent> events);
     void ClearHistoryNow();
     // The files moved among the selected rows, or in the passes they belong to.
@@ -82,6 +83,7 @@ class THistoryFrm : public QDialog {
     HistoryModel model_;
     HistoryFilter filter_{model_};
     bool previewShown_ = false;
+    bool saysEmpty_ = false;  // the state line tells that nothing was recorded
     // Events recorded lately, by their number, kept until the history file holds them: a
     // history read while they were on their way misses them.
     std::deque<std::pair<std::uint64_t, std::vector<HistoryEvent>>> recent_;

@@ -546,6 +546,11 @@ void TFrmMain::BringToFront() {
 }
 
 void TFrmMain::ProblemsRecorded(int count) {
+    // The History window in sight shows them as they come: they are no news then.
+    const QWidget* history = dialogs.history;
+    if (history != nullptr && history->isVisible() && !history->isMinimized()) {
+        return;
+    }
     newProblems += count;
     ShowProblemCount();
 }

@@ -66,7 +66,7 @@ class TFrmMain : public QMainWindow {
     const TaskTable& Table() const { return table; }
 
     // A pass recorded `count` new problems: the History menu item counts them until the
-    // History window is next opened.
+    // History window is next opened, unless it is open and in sight.
     void ProblemsRecorded(int count);
     // A pass ended: the window tells how it went.
     void PassEnded(const PassTally& tally);

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <set>
@@ -184,6 +185,44 @@ TEST_F(HistoryWindow, TheOpenWindowShowsNewPassesWithoutReload) {
     EXPECT_FALSE(program->FrmHistory.isMinimized());
 }
 
+// The widths the columns before the reason would take to show their texts whole.
+std::vector<int> FittedWidths(QTableView& table) {
+    std::vector<int> widths;
+    const std::vector<int> shown = {table.columnWidth(0), table.columnWidth(1),
+                                    table.columnWidth(2), table.columnWidth(3)};
+    for (int column = 0; column < 4; ++column) {
+        table.resizeColumnToContents(column);
+        widths.push_back(table.columnWidth(column));
+        table.setColumnWidth(column, shown[static_cast<std::size_t>(column)]);
+    }
+    return widths;
+}
+std::vector<int> Widths(QTableView& table) {
+    return {table.columnWidth(0), table.columnWidth(1), table.columnWidth(2), table.columnWidth(3)};
+}
+
+// Opened on an empty history, the window stays readable as passes arrive: the columns take
+// the width of their texts (an outcome that grows when its problem ends too), the note
+// that nothing was recorded goes, and what the window shows is not counted on the menu.
+TEST_F(HistoryWindow, StaysReadableAsRowsArriveInAnEmptyWindow) {
+    std::unique_ptr<Program> program = Start();
+    program->FrmMain.HistoryClick();
+    ASSERT_EQ(State(*program), "Nothing has been recorded yet.");
+
+    WriteFile(from_ / "a-rather-long-name-of-a-clip.txt", "new");
+    Pass(*program);
+    EXPECT_EQ(Rows(*program).size(), 2u);
+    EXPECT_FALSE(Control<QLabel>(*program, "lblHistoryState").isVisible()) << State(*program);
+    EXPECT_EQ(HistoryItem(*program).text(), "History");
+    EXPECT_EQ(Widths(Table(*program)), FittedWidths(Table(*program)));
+
+    fs::remove(to_ / "taken.txt");
+    Pass(*program);
+    const std::vector<std::string> rows = Rows(*program);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "taken.txt: stayed, since ended"), rows.end());
+    EXPECT_EQ(Widths(Table(*program)), FittedWidths(Table(*program)));
+}
+
 // A problem that ends is resolved: no longer red nor among the problems, and its end is
 // listed with after how many passes.
 TEST_F(HistoryWindow, AProblemThatEndsIsResolved) {
@@ -220,6 +259,8 @@ TEST_F(HistoryWindow, AFileHeldOpenWaitsAndIsToldOnlyPastTheLimit) {
     Control<QCheckBox>(*program, "chkProblemsOnly").click();
     EXPECT_TRUE(Rows(*program).empty());
 
+    // Counted while the window is out of sight.
+    program->FrmHistory.showMinimized();
     Pass(*program);
     EXPECT_EQ(HistoryItem(*program).text(), "History (1)");
     EXPECT_EQ(Rows(*program), std::vector<std::string>{"held.txt: stayed"});
