@@ -78,6 +78,8 @@ void TFrmAddTask::FormShow() {
     ApplyTranslation(*this, ShownLanguage);
     addCaption_ = windowTitle();
     ShowMode();
+    // The last visit's message told of what was then, in the language of then.
+    ShowMessage(*ui_->lblMsg, QStringLiteral("   "));
     FitLabelsToText(*this);
 }
 
@@ -146,6 +148,11 @@ std::optional<Task> TFrmAddTask::TypedTask() {
         ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, EmptyTo));
     } else if (task = TaskAsMeant(typed); !task) {
         ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, NotAsTyped));
+    } else if (const std::optional<int> slot =
+                   SlotWithSameTask(*task, LoadSlottedTasks(), edited_ ? edited_->slot : 0)) {
+        // A second task the same would only run a second mover on the same files.
+        ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, AlreadyStored).arg(*slot));
+        task.reset();
     }
     return task;
 }

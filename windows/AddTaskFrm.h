@@ -54,7 +54,8 @@ class TFrmAddTask : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // The task as meant, or nothing, having told in the message label what is missing.
+    // The task as meant, or nothing, having told in the message label what is missing or
+    // which other slot holds the same task.
     std::optional<Task> TypedTask();
     void ShowMode();
 

@@ -16,9 +16,10 @@ inline constexpr MessageText SaveResult{"SaveResult", " Save successfully!"};
 inline constexpr MessageText AddTaskTip{"AddTaskTip", "Most can only add 20 tasks!"};
 inline constexpr MessageText CleanResult{"CleanResult", "Clean All Task successfully!"};
 inline constexpr MessageText EditTaskCaption{"EditTaskCaption", "Edit Task"};
-inline constexpr MessageText All[] = {EmptyFile,   EmptyFrom,         EmptyTo,
-                                      NotAsTyped,  SaveResult,        AddTaskTip,
-                                      CleanResult, SaveFailedMessage, SlotChangedMessage};
+inline constexpr MessageText AlreadyStored{"SameTask", "The same task is already Task %1!"};
+inline constexpr MessageText All[] = {
+    EmptyFile,  EmptyFrom,   EmptyTo,           NotAsTyped,         SaveResult,
+    AddTaskTip, CleanResult, SaveFailedMessage, SlotChangedMessage, AlreadyStored};
 }  // namespace AddTaskMessages
 
 // What the Interval dialog tells, each after the time stamp and two spaces.

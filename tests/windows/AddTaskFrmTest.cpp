@@ -102,18 +102,37 @@ TEST_F(AddTaskDialog, AnEmptyBoxIsNamedAndNothingIsStored) {
     EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
 }
 
+// The inputs stay, so a second click would store the same task again: it is refused,
+// naming the slot that holds it, also typed in other letter case or with a closing
+// separator; a task that differs in one box goes into the next free slot.
 TEST_F(AddTaskDialog, StoresInTheFirstFreeSlotAndKeepsTheInputs) {
     WriteConfig(TakenSlots(2));
     Fill("*.MP4", "/media/in", "/media/out");
     ExpectAddSays("  Task 3   Save successfully!");
+    ExpectAddSays(" The same task is already Task 3!");
+    Fill("*.mp4", "/media/in/", "/media/out//");
+    ExpectAddSays(" The same task is already Task 3!");
+    Fill("*.MP4", "/media/in", "/media/Out");
     ExpectAddSays("  Task 4   Save successfully!");
-    const std::vector<Task> tasks = LoadTasks();
-    ASSERT_EQ(tasks.size(), 4u);
-    for (const Task& stored : {tasks[2], tasks[3]}) {
-        EXPECT_EQ(stored.fileType, "*.MP4");
-        EXPECT_EQ(stored.from, "/media/in");
-        EXPECT_EQ(stored.to, "/media/out");
-    }
+    Fill("*.t1", "/in", "/out");
+    ExpectAddSays(" The same task is already Task 1!");
+    EXPECT_EQ(LoadTasks(), (std::vector<Task>{{"*.t1", "/in", "/out"},
+                                              {"*.t2", "/in", "/out"},
+                                              {"*.MP4", "/media/in", "/media/out"},
+                                              {"*.MP4", "/media/in", "/media/Out"}}));
+    EXPECT_EQ(fileType_->currentText(), "*.t1");
+    EXPECT_EQ(from_->text(), "/in");
+}
+
+// A message tells of the dialog's last visit: opened again, perhaps in another language and
+// after the task was removed, it no longer holds and is gone.
+TEST_F(AddTaskDialog, OpenedAgainItShowsNoMessageOfTheLastVisit) {
+    Fill("*.MP4", "/in", "/out");
+    ExpectAddSays("  Task 1   Save successfully!");
+    dialog_.hide();
+    dialog_.show();
+    EXPECT_EQ(message_->text().trimmed(), "");
+    EXPECT_EQ(from_->text(), "/in");
 }
 
 // The settings file gives a value back without blanks at its ends, without one pair of
@@ -253,6 +272,13 @@ TEST_F(AddTaskDialog, EditsOneTaskInItsOwnSlot) {
               "; kept\n[Task1]\nFileType=*.a\nFrom=/in\nTo=/out\n"
               "[Task3]\nFileType=*.MOV\nFrom=/films\nTo=/archive\nPaused=1\n");
     EXPECT_EQ(told, (std::vector<SlottedTask>{{3, {"*.MOV", "/films", "/archive"}, true}}));
+
+    // Made the same as another slot's task: refused, naming it.
+    Fill("*.a", "/in", "/out");
+    ExpectStampedMessage(*save_, *message_, " The same task is already Task 1!");
+    Fill("*.MOV", "/films", "/archive");
+    ExpectStampedMessage(*save_, *message_, "  Task 3   Save successfully!");
+    EXPECT_EQ(told.size(), 2u);
 
     // Changed by hand meanwhile: the edit is not forced over what the slot holds now.
     WriteConfig(before);
