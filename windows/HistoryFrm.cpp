@@ -337,7 +337,8 @@ void THistoryFrm::ShowTexts() {
     }
     texts.sinceEnded = text("OutcomeSinceEnded", "%1, since ended");
     texts.sinceMovedBack = text("OutcomeSinceMovedBack", "%1, since moved back");
-    ui_->edFilter->setPlaceholderText(text("FilterHint", "Filter by file, task or reason"));
+    ui_->edFilter->setPlaceholderText(
+        text("FilterHint", "Filter by file, task, outcome or reason"));
     texts.reasons = std::move(reasons);
     model_.SetTexts(std::move(texts));
 }

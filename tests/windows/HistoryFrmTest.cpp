@@ -320,6 +320,11 @@ TEST_F(HistoryWindow, PreviewListsExactlyWhatTheNextPassMoves) {
     EXPECT_EQ(Rows(*program), std::vector<std::string>{"a.txt: moved"});
     Control<QLineEdit>(*program, "edFilter").setText("already in the target");
     EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
+    // The outcome as shown, in the window's language.
+    Control<QLineEdit>(*program, "edFilter").setText("Stayed");
+    EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
+    Control<QLineEdit>(*program, "edFilter").setText("moved");
+    EXPECT_EQ(Rows(*program).size(), 2u);
     Control<QLineEdit>(*program, "edFilter").clear();
 
     Control<QPushButton>(*program, "btnClearHistory").click();
