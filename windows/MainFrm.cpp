@@ -600,10 +600,15 @@ void TFrmMain::ShowLastPass() {
         lblLastPass->setText(Message(NoPassYet));
         return;
     }
+    const auto count = [this](const CountText& text, int number) {
+        return CountMessage(CurrentLanguage, text, number);
+    };
+    const QString problems = count(PassProblems, lastPass->problems);
     const QString counts =
         lastPass->started > 0
-            ? Message(LastPassStarted).arg(lastPass->started).arg(lastPass->problems)
-            : Message(LastPass).arg(lastPass->moved).arg(lastPass->waiting).arg(lastPass->problems);
+            ? Message(LastPassStarted).arg(count(PassStarted, lastPass->started), problems)
+            : Message(LastPass).arg(count(PassMoved, lastPass->moved),
+                                    count(PassWaiting, lastPass->waiting), problems);
     lblLastPass->setText(ToQString(lastPassTime) + QStringLiteral(": ") + counts);
 }
 
