@@ -78,9 +78,6 @@ THistoryFrm::THistoryFrm(Sources sources, QWidget* parent)
     table.horizontalHeader()->setStretchLastSection(true);
     table.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table.sortByColumn(HistoryModel::Time, Qt::DescendingOrder);
-    QPalette red = ui_->lblHistoryState->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    ui_->lblHistoryState->setPalette(red);
     // Rows arrive, end, sort and filter while the window is open: the columns before the
     // reason keep the width of their texts, and the reason takes the rest.
     connect(&filter_, &QAbstractItemModel::modelReset, this, &THistoryFrm::FitColumns);
@@ -152,7 +149,8 @@ void THistoryFrm::btnReloadClick() {
     const std::string problem = sources_.historyProblem();
     if (!problem.empty()) {
         ShowState(Message("HistoryUnwritten", "The history could not be written:") + " " +
-                  QString::fromStdString(problem));
+                      QString::fromStdString(problem),
+                  true);
     } else if (empty) {
         ShowState(Message("HistoryEmpty", "Nothing has been recorded yet."));
         saysEmpty_ = true;
@@ -199,7 +197,7 @@ void THistoryFrm::ClearHistoryNow() {
     std::erase_if(recent_, [written](const auto& batch) { return batch.first <= written; });
     btnReloadClick();
     if (!cleared) {
-        ShowState(Message("HistoryNotCleared", "The history could not be cleared!"));
+        ShowState(Message("HistoryNotCleared", "The history could not be cleared!"), true);
     }
 }
 
@@ -295,7 +293,8 @@ void THistoryFrm::MovedBack() {
     ui_->btnMoveBack->setEnabled(!previewShown_);
     ShowState(Message("MoveBackDone", "Moved back: %1. Stayed: %2, listed with why.")
                   .arg(movedBack_.first)
-                  .arg(movedBack_.second));
+                  .arg(movedBack_.second),
+              movedBack_.second > 0);
 }
 
 void THistoryFrm::Ask(const QString& question,
@@ -343,8 +342,13 @@ void THistoryFrm::ShowTexts() {
     model_.SetTexts(std::move(texts));
 }
 
-void THistoryFrm::ShowState(const QString& text) {
+void THistoryFrm::ShowState(const QString& text, bool problem) {
     saysEmpty_ = false;
+    QPalette colours = palette();
+    if (problem) {
+        colours.setColor(QPalette::WindowText, Qt::red);
+    }
+    ui_->lblHistoryState->setPalette(colours);
     ui_->lblHistoryState->setText(text);
     ui_->lblHistoryState->setVisible(!text.isEmpty());
 }

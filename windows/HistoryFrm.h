@@ -65,7 +65,8 @@ class THistoryFrm : public QDialog {
   private:
     QString Message(const char* key, const char* fallback) const;
     void ShowTexts();
-    void ShowState(const QString& text);
+    // Tells `text` under the table, in red when it tells of a problem.
+    void ShowState(const QString& text, bool problem = false);
     void FitColumns();
     void ShowPreview(std::vector<HistoryEvent> events);
     void ClearHistoryNow();

@@ -15,9 +15,31 @@ void PictureBox::setPixmap(const QPixmap& pixmap) {
     update();
 }
 
+void PictureBox::setCaption(const QString& caption) {
+    caption_ = caption;
+    update();
+}
+
+void PictureBox::setCaptionAt(QPoint at) {
+    captionAt_ = at;
+    update();
+}
+
+void PictureBox::setCaptionColour(const QColor& colour) {
+    captionColour_ = colour;
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, pixmap_);
+    if (caption_.isEmpty()) {
+        return;
+    }
+    // As far from the widget's right edge as from the left one.
+    const int room = width() - 2 * captionAt_.x();
+    painter.setPen(captionColour_);
+    painter.drawText(captionAt_, fontMetrics().elidedText(caption_, Qt::ElideRight, room));
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

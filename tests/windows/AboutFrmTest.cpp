@@ -92,6 +92,19 @@ TEST_F(AboutDialog, NameLabelTakesTheMainWindowCaptionOfTheLanguage) {
     }
 }
 
+// The banner's line under the name is drawn in the dialog's language, not into the image.
+TEST_F(AboutDialog, TheBannerSpeaksTheLanguage) {
+    dialog_.show();
+    EXPECT_EQ(logo_.caption(), "moves your files on a timer");
+    const QImage english = logo_.grab().toImage();
+    dialog_.close();
+    ScopedLanguageFile file("[Messages]\nBannerLine=verschiebt Ihre Dateien nach Zeitplan\n");
+    language_ = file.name();
+    dialog_.show();
+    EXPECT_EQ(logo_.caption(), "verschiebt Ihre Dateien nach Zeitplan");
+    EXPECT_NE(logo_.grab().toImage(), english);
+}
+
 TEST_F(AboutDialog, TakesTheLanguageEachTimeItIsShownAgain) {
     dialog_.show();
     ScopedLanguageFile file(

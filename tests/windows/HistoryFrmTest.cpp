@@ -392,6 +392,41 @@ TEST_F(HistoryWindow, EnterNeverClearsNorMovesBack) {
     EXPECT_EQ(ReadHistory().size(), 2u);
 }
 
+// Red tells of a problem: a pass moved back whole, or an empty history, is told in the
+// window's own colour.
+TEST_F(HistoryWindow, OnlyProblemsAreToldInRed) {
+    std::unique_ptr<Program> program = Start();
+    const auto red = [&] {
+        return Control<QLabel>(*program, "lblHistoryState").palette().color(QPalette::WindowText) ==
+               QColor(Qt::red);
+    };
+    program->FrmMain.HistoryClick();
+    EXPECT_FALSE(red()) << State(*program);
+
+    WriteFile(from_ / "a.txt", "a");
+    Pass(*program);
+    Control<QLineEdit>(*program, "edFilter").setText("a.txt");
+    Table(*program).selectRow(0);
+    Control<QPushButton>(*program, "btnMoveBack").click();
+    ASSERT_TRUE(Answer(*program, "Selected files: 1"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return State(*program).starts_with("Moved back: 1."); }, WaitMs))
+        << State(*program);
+    EXPECT_FALSE(red());
+
+    // One that stays is a problem.
+    Pass(*program);
+    WriteFile(from_ / "a.txt", "taken");
+    Control<QLineEdit>(*program, "edFilter").setText("a.txt");
+    Table(*program).selectRow(0);
+    Control<QPushButton>(*program, "btnMoveBack").click();
+    ASSERT_TRUE(Answer(*program, "Selected files: 1"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return State(*program).starts_with("Moved back: 0."); }, WaitMs))
+        << State(*program);
+    EXPECT_TRUE(red());
+}
+
 // A task that waited for its mover of an earlier pass is shown as waiting, which is no
 // problem: the problems alone leave it out.
 TEST_F(HistoryWindow, AWaitIsShownAndIsNoProblem) {
