@@ -113,6 +113,18 @@ void THistoryFrm::FormShow() {
     FitColumns();
 }
 
+void THistoryFrm::LanguageChanged() {
+    if (!isVisible()) {
+        return;
+    }
+    ShownLanguage = sources_.currentLanguage();
+    ApplyTranslation(*this, ShownLanguage);
+    ShowTexts();
+    if (saysEmpty_) {
+        ShowEmpty();
+    }
+}
+
 void THistoryFrm::FitColumns() {
     for (int column = 0; column < HistoryModel::Reason; ++column) {
         ui_->sgHistory->resizeColumnToContents(column);
@@ -152,8 +164,7 @@ void THistoryFrm::btnReloadClick() {
                       QString::fromStdString(problem),
                   true);
     } else if (empty) {
-        ShowState(Message("HistoryEmpty", "Nothing has been recorded yet."));
-        saysEmpty_ = true;
+        ShowEmpty();
     } else {
         ShowState({});
     }
@@ -340,6 +351,11 @@ void THistoryFrm::ShowTexts() {
         text("FilterHint", "Filter by file, task, outcome or reason"));
     texts.reasons = std::move(reasons);
     model_.SetTexts(std::move(texts));
+}
+
+void THistoryFrm::ShowEmpty() {
+    ShowState(Message("HistoryEmpty", "Nothing has been recorded yet."));
+    saysEmpty_ = true;
 }
 
 void THistoryFrm::ShowState(const QString& text, bool problem) {

@@ -52,6 +52,8 @@ class THistoryFrm : public QDialog {
 
   public slots:
     void FormShow();
+    // Another language was chosen: the open window speaks it at once, rows and all.
+    void LanguageChanged();
     void chkProblemsOnlyClick();
     void edFilterChange();
     void btnPreviewClick();
@@ -68,6 +70,8 @@ class THistoryFrm : public QDialog {
     // Tells `text` under the table, in red when it tells of a problem.
     void ShowState(const QString& text, bool problem = false);
     void FitColumns();
+    // Tells that nothing was recorded, until the first rows come.
+    void ShowEmpty();
     void ShowPreview(std::vector<HistoryEvent> events);
     void ClearHistoryNow();
     // The files moved among the selected rows, or in the passes they belong to.

@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -45,6 +46,8 @@ constexpr int FolderColumnWidth = 170;
 // The choice of closing into the tray, kept with the tasks of the settings folder.
 constexpr const char* OptionsSection = "Options";
 constexpr const char* KeepInTrayKey = "KeepInTray";
+// The language chosen, kept there too; earlier versions start in English whatever it says.
+constexpr const char* LanguageKey = "Language";
 
 QString ToQString(const std::string& text) {
     return QString::fromStdString(text);
@@ -275,6 +278,7 @@ void TFrmMain::FormCreate() {
     ShowNextPass();
     ShowLastPass();
     ShowTaskActions();
+    TakeSavedLanguage();
     Timer1.start();
 }
 
@@ -283,11 +287,28 @@ void TFrmMain::InitLangSelection() {
     ApplyTranslation(*this, CurrentLanguage);
     TranslateTray();
     historyCaption = ui->History->text();
-    // Added after the translation above, so the items show their languages' names.
+    // Added after the translation above, so the items show their languages' names. The
+    // language in force is ticked.
+    auto* choice = new QActionGroup(this);
     for (const std::string& language : GetLanguageList()) {
-        auto* item = new QAction(ToQString(language), this);
+        auto* item = new QAction(ToQString(language), choice);
+        item->setCheckable(true);
+        item->setChecked(language == CurrentLanguage);
         ui->Language->addAction(item);
         connect(item, &QAction::triggered, this, [this, item] { MyClick(*item); });
+    }
+}
+
+void TFrmMain::TakeSavedLanguage() {
+    const QString saved = ToQString(ReadConfigValue(OptionsSection, LanguageKey, ""));
+    if (saved.isEmpty() || saved == ToQString(CurrentLanguage)) {
+        return;
+    }
+    for (QAction* item : ui->Language->actions()) {
+        if (item->text() == saved) {
+            item->trigger();
+            return;
+        }
     }
 }
 
@@ -627,6 +648,12 @@ void TFrmMain::MyClick(QAction& item) {
     // exactly as the language file or the file name gives it. The History item is
     // translated without its count, which follows the new caption.
     CurrentLanguage = item.text().toStdString();
+    item.setChecked(true);
+    if (ReadConfigValue(OptionsSection, LanguageKey, "") != CurrentLanguage &&
+        !WriteConfigValue(OptionsSection, LanguageKey, CurrentLanguage)) {
+        note = StampedMessage(" ", CurrentLanguage, SaveFailedMessage);
+    }
+    toolkitTexts.Use(CurrentLanguage);
     ui->History->setText(historyCaption);
     ApplyTranslation(*this, CurrentLanguage);
     TranslateTray();
@@ -638,6 +665,7 @@ void TFrmMain::MyClick(QAction& item) {
     ShowNote();
     ShowTable(ui->sgTask->currentRow());
     FitLabelsToText(*this);
+    emit LanguageChanged();
 }
 
 // The tray's menu belongs to no window, so its items are translated here, by their names

@@ -15,6 +15,7 @@
 #include "Question.h"
 #include "StampedMessage.h"
 #include "TaskTable.h"
+#include "ToolkitTranslation.h"
 
 class QAction;
 class QLabel;
@@ -76,6 +77,10 @@ class TFrmMain : public QMainWindow {
     // The language in force; the dialogs take it when they are shown.
     std::string CurrentLanguage;
 
+  signals:
+    // A language was chosen: CurrentLanguage names it.
+    void LanguageChanged();
+
   public slots:
     void FormCreate();
     void FormShow();
@@ -113,6 +118,8 @@ class TFrmMain : public QMainWindow {
 
   private:
     void InitLangSelection();
+    // Takes up the language chosen in an earlier run, when its file is still there.
+    void TakeSavedLanguage();
     void InitStatusLines();
     void InitTaskActions();
     void InitTray();
@@ -156,6 +163,7 @@ class TFrmMain : public QMainWindow {
     QLabel* lblNextPass = nullptr;
     QLabel* lblLastPass = nullptr;
     QLabel* lblNote = nullptr;
+    ToolkitTranslation toolkitTexts;
     std::unique_ptr<QMenu> taskMenu;
     std::unique_ptr<QMenu> trayMenu;
     QSystemTrayIcon* tray = nullptr;

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -291,6 +292,30 @@ TEST_F(HistoryWindow, ShowsReasonsInTheWindowsLanguage) {
         program->FrmMain.CurrentLanguage = language;
         program->FrmMain.HistoryClick();
         EXPECT_NE(Reason(*program, 0).find(reason), std::string::npos) << Reason(*program, 0);
+    }
+}
+
+// The open window takes another language at once: its controls, its columns, the rows
+// shown and those that come after.
+TEST_F(HistoryWindow, TheOpenWindowFollowsTheLanguage) {
+    std::unique_ptr<Program> program = Start();
+    Pass(*program);
+    program->FrmMain.HistoryClick();
+    ASSERT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
+    for (QAction* item : program->FrmMain.findChild<QMenu*>("Language")->actions()) {
+        if (item->text() == "German") {
+            item->trigger();
+        }
+    }
+    const QAbstractItemModel& model = *Table(*program).model();
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Zeit");
+    EXPECT_EQ(Control<QPushButton>(*program, "btnReload").text().remove(u'&'), "Neu laden");
+    EXPECT_NE(Reason(*program, 0).find("Zielordner"), std::string::npos) << Reason(*program, 0);
+
+    WriteFile(from_ / "new.txt", "new");
+    Pass(*program);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        EXPECT_NE(model.index(row, 3).data().toString(), "moved");
     }
 }
 
