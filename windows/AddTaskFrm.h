@@ -58,6 +58,8 @@ class TFrmAddTask : public QDialog {
     // which other slot holds the same task.
     std::optional<Task> TypedTask();
     void ShowMode();
+    // Asks, for each of the task's folders that does not exist, whether to save it anyway.
+    bool MissingFoldersAllowed(const Task& task);
 
     std::unique_ptr<Ui::FrmAddTask> ui_;
     std::function<std::string()> currentLanguage_;

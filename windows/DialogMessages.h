@@ -16,6 +16,11 @@ inline constexpr MessageText SaveResult{"SaveResult", " Save successfully!"};
 inline constexpr MessageText AddTaskTip{"AddTaskTip", "Most can only add 20 tasks!"};
 inline constexpr MessageText CleanResult{"CleanResult", "Clean All Task successfully!"};
 inline constexpr MessageText EditTaskCaption{"EditTaskCaption", "Edit Task"};
+inline constexpr MessageText AskMissingFolder{
+    "AskMissingFolder",
+    "The folder %1 does not exist. Save the task all the same? It moves nothing while the "
+    "folder is missing."};
+inline constexpr MessageText SaveButton{"SaveButton", "Save"};
 inline constexpr MessageText AlreadyStored{"SameTask", "The same task is already Task %1!"};
 inline constexpr MessageText All[] = {
     EmptyFile,  EmptyFrom,   EmptyTo,           NotAsTyped,         SaveResult,

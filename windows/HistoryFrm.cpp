@@ -42,6 +42,8 @@ constexpr OutcomeText PreviewTexts[] = {
     {Outcome::Moved, "OutcomeWouldMove", "would move"},
     {Outcome::Stayed, "OutcomeWouldStay", "would stay"},
     {Outcome::Waiting, "OutcomeWouldWait", "would wait"},
+    {Outcome::Failed, "OutcomeWouldFail", "task would fail"},
+    {Outcome::Skipped, "OutcomeWouldSkip", "task would be skipped"},
 };
 
 constexpr const char* ColumnKeys[][2] = {
@@ -181,7 +183,13 @@ void THistoryFrm::EventsRecorded(std::vector<HistoryEvent> events, std::uint64_t
         recent_.pop_front();
     }
     recent_.emplace_back(number, events);
-    if (!isVisible() || previewShown_ || number <= readFrom_ ||
+    // A pass ran: what the preview foresaw is done or no longer holds, and the history
+    // shows what happened.
+    if (isVisible() && previewShown_) {
+        btnReloadClick();
+        return;
+    }
+    if (!isVisible() || number <= readFrom_ ||
         (number <= readThrough_ && Holds(model_.Events(), events))) {
         return;
     }

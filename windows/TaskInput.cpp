@@ -68,6 +68,17 @@ bool SameFolder(std::string_view a, std::string_view b) {
 
 }  // namespace
 
+std::vector<std::string> MissingFolders(const Task& task) {
+    std::vector<std::string> missing;
+    for (const std::string& folder : {task.from, task.to}) {
+        std::error_code error;
+        if (!std::filesystem::is_directory(PathOf(folder), error)) {
+            missing.push_back(folder);
+        }
+    }
+    return missing;
+}
+
 bool SameTask(const Task& a, const Task& b) {
     return SameText(a.fileType, b.fileType, true) && SameFolder(a.from, b.from) &&
            SameFolder(a.to, b.to);

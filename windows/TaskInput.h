@@ -21,6 +21,10 @@ std::string MeantText(std::string_view typed);
 // at its ends.
 std::optional<Task> TaskAsMeant(const Task& typed);
 
+// The task's folders, source first, that are not folders one can open now: missing, or not
+// folders at all.
+std::vector<std::string> MissingFolders(const Task& task);
+
 // Whether two tasks move the same files to the same place: file types equal without
 // regard to letter case, as the mover matches them, and folders equal but for closing
 // separators (and letter case, on Windows).

@@ -1,7 +1,9 @@
 #include "AddTaskFrm.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QUrl>
 
 #include <optional>
 #include <string>
@@ -187,6 +189,44 @@ TEST_F(AddTaskDialog, TextsAreStoredAsMeantAndRefusedOnlyWhenTheyWouldReadBackOt
         ExpectAddSays("  Task 1   Save successfully!");
         EXPECT_EQ(LoadTasks(), std::vector<Task>{*c.stored});
     }
+}
+
+// A folder pasted as an address (a file manager's "Copy Location") is the folder it names,
+// shown as such in its box before it is stored.
+TEST_F(AddTaskDialog, AFolderPastedAsAnAddressIsTheFolderItNames) {
+    const std::filesystem::path in = folder_ / "my in";
+    std::filesystem::create_directory(in);
+    const QString address =
+        QUrl::fromLocalFile(QString::fromStdString(in.string())).toString(QUrl::FullyEncoded);
+    ASSERT_TRUE(address.contains("%20")) << address.toStdString();
+    Fill("*.MP4", address.toStdString(), "file://localhost" + folder_.path().generic_string());
+    ExpectAddSays("  Task 1   Save successfully!");
+    const std::string shownIn =
+        QDir::toNativeSeparators(QString::fromStdString(in.string())).toStdString();
+    const std::string shownOut =
+        QDir::toNativeSeparators(QString::fromStdString(folder_.path().string())).toStdString();
+    EXPECT_EQ(from_->text().toStdString(), shownIn);
+    EXPECT_EQ(LoadTasks(), (std::vector<Task>{{"*.MP4", shownIn, shownOut}}));
+    EXPECT_TRUE(questions_.empty());
+}
+
+// A folder that does not exist is stored only once the user says so; the question names it.
+TEST_F(AddTaskDialog, AFolderThatDoesNotExistIsStoredOnlyWhenTheUserSaysSo) {
+    const std::string missing = (folder_ / "NAS" / "Camera" / "2026").string();
+    Fill("*.MP4", folder_.path().string(), missing);
+    answer_ = false;
+    const QString quiet = message_->text();
+    QTest::mouseClick(add_, Qt::LeftButton);
+    EXPECT_EQ(message_->text(), quiet);
+    EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_NE(questions_[0].find(missing), std::string::npos) << questions_[0];
+    EXPECT_NE(questions_[0].find("does not exist"), std::string::npos) << questions_[0];
+
+    answer_ = true;
+    ExpectAddSays("  Task 1   Save successfully!");
+    EXPECT_EQ(LoadTasks(), (std::vector<Task>{{"*.MP4", folder_.path().string(), missing}}));
+    EXPECT_EQ(questions_.size(), 2u);
 }
 
 TEST_F(AddTaskDialog, TwentyTasksTakeEverySlot) {

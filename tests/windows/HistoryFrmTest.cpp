@@ -452,6 +452,41 @@ TEST_F(HistoryWindow, OnlyProblemsAreToldInRed) {
     EXPECT_TRUE(red());
 }
 
+// A preview says what would happen, a task that would fail included, and a pass that runs
+// meanwhile ends it: the window shows what the pass did, and goes on showing passes live.
+TEST_F(HistoryWindow, APassEndsThePreview) {
+    WriteFile(folder_ / ConfigFileName,
+              "[Interval]\nHour=01\n[Task2]\nFileType=*.txt\nFrom=" + from_.string() + "\nTo=" +
+                  to_.string() + "\n[Task3]\nFileType=*.txt\nFrom=" + (folder_ / "card").string() +
+                  "\nTo=" + to_.string() + "\n");
+    WriteFile(from_ / "a.txt", "a");
+    std::unique_ptr<Program> program = Start();
+    // Each pass starts the movers of both tasks.
+    const auto pass = [&] {
+        program->FrmMain.Table().RunMovePass();
+        passes_ += 2;
+        return movers_.WaitUntilEnded(passes_);
+    };
+    program->FrmMain.HistoryClick();
+    Control<QPushButton>(*program, "btnPreview").click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return State(*program).starts_with("Preview"); }, WaitMs));
+    const std::vector<std::string> foreseen = Rows(*program);
+    EXPECT_EQ(
+        std::set<std::string>(foreseen.begin(), foreseen.end()),
+        (std::set<std::string>{"a.txt: would move", "taken.txt: would stay", ": task would fail"}));
+
+    ASSERT_TRUE(pass());
+    const std::vector<std::string> done = Rows(*program);
+    EXPECT_EQ(std::set<std::string>(done.begin(), done.end()),
+              (std::set<std::string>{"a.txt: moved", "taken.txt: stayed", ": task failed"}));
+    EXPECT_FALSE(State(*program).starts_with("Preview")) << State(*program);
+    EXPECT_TRUE(Control<QPushButton>(*program, "btnMoveBack").isEnabled());
+
+    WriteFile(from_ / "b.txt", "b");
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(Rows(*program).size(), 4u);
+}
+
 // A task that waited for its mover of an earlier pass is shown as waiting, which is no
 // problem: the problems alone leave it out.
 TEST_F(HistoryWindow, AWaitIsShownAndIsNoProblem) {

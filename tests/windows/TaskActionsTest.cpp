@@ -50,8 +50,11 @@ class TaskActions : public testing::MainWindowTest {
     std::string Config() const { return testing::ReadFile(folder_ / "Config.ini"); }
     bool Greyed(int row) const { return !Grid().item(row, 0)->toolTip().isEmpty(); }
 
-    TFrmAddTask addTask_{[] { return std::string("English"); },
-                         [](QWidget*, const QString&) { return std::nullopt; }};
+    // The tasks' folders do not exist here: saving them is said yes to.
+    TFrmAddTask addTask_{
+        [] { return std::string("English"); },
+        [](QWidget*, const QString&) { return std::nullopt; },
+        [](QWidget&, const QString&, const QString&, const QString&) { return true; }};
 };
 
 // Delete removes the task of the current row, once the user said yes; only that slot's
