@@ -32,6 +32,10 @@ namespace IntervalMessages {
 inline constexpr MessageText SaveResult{"SaveResult", "Save successfully!"};
 inline constexpr MessageText IntervalInvalid{"IntervalInvalid", "Please choose a time!"};
 inline constexpr MessageText All[] = {SaveResult, IntervalInvalid, SaveFailedMessage};
+// What a screen reader calls the three lists.
+inline constexpr MessageText HoursName{"AccessHours", "Hours"};
+inline constexpr MessageText MinutesName{"AccessMinutes", "Minutes"};
+inline constexpr MessageText SecondsName{"AccessSeconds", "Seconds"};
 }  // namespace IntervalMessages
 
 }  // namespace tavrel

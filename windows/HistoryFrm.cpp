@@ -357,6 +357,9 @@ void THistoryFrm::ShowTexts() {
     texts.sinceMovedBack = text("OutcomeSinceMovedBack", "%1, since moved back");
     ui_->edFilter->setPlaceholderText(
         text("FilterHint", "Filter by file, task, outcome or reason"));
+    // The box has no label: a screen reader says what the hint says.
+    ui_->edFilter->setAccessibleName(ui_->edFilter->placeholderText());
+    ui_->sgHistory->setAccessibleName(text("AccessEvents", "Events"));
     texts.reasons = std::move(reasons);
     model_.SetTexts(std::move(texts));
 }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -154,6 +155,10 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desk
     InitTaskActions();
     InitStatusLines();
     InitTray();
+    // F10 goes to the menu bar, as Alt does: its first menu opens, and the arrow keys go on
+    // from there.
+    connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -285,6 +290,7 @@ void TFrmMain::FormCreate() {
 void TFrmMain::InitLangSelection() {
     CurrentLanguage = "English";
     ApplyTranslation(*this, CurrentLanguage);
+    NameForScreenReaders(*ui->sgTask, CurrentLanguage, TasksName);
     TranslateTray();
     historyCaption = ui->History->text();
     // Added after the translation above, so the items show their languages' names. The
@@ -656,6 +662,7 @@ void TFrmMain::MyClick(QAction& item) {
     toolkitTexts.Use(CurrentLanguage);
     ui->History->setText(historyCaption);
     ApplyTranslation(*this, CurrentLanguage);
+    NameForScreenReaders(*ui->sgTask, CurrentLanguage, TasksName);
     TranslateTray();
     historyCaption = ui->History->text();
     ShowProblemCount();

@@ -34,6 +34,8 @@ inline constexpr MessageText AskClose{
 inline constexpr MessageText RemoveButton{"RemoveButton", "Remove"};
 inline constexpr MessageText CloseButton{"CloseButton", "Close"};
 inline constexpr MessageText CancelButton{"CancelButton", "Cancel"};
+// What a screen reader calls the grid.
+inline constexpr MessageText TasksName{"AccessTasks", "Tasks"};
 }  // namespace MainWindowMessages
 
 }  // namespace tavrel

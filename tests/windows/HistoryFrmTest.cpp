@@ -28,6 +28,7 @@
 #include "HistoryFile.h"
 #include "Program.h"
 #include "SettingsFolder.h"
+#include "ShownText.h"
 #include "TemporaryFolder.h"
 #include "UniqueFd.h"
 
@@ -77,7 +78,7 @@ bool Answer(Program& program, const QString& answer) {
         return false;
     }
     for (QAbstractButton* button : box->buttons()) {
-        if (button->text().startsWith(answer)) {
+        if (QString::fromStdString(testing::Shown(button->text())).startsWith(answer)) {
             button->click();
             QCoreApplication::processEvents();
             return true;
@@ -148,23 +149,23 @@ class HistoryWindow : public ::testing::Test {
 TEST_F(HistoryWindow, ShowsAFileLeftBehindAndCountsItOnTheMenu) {
     {
         std::unique_ptr<Program> program = Start();
-        EXPECT_EQ(HistoryItem(*program).text(), "History");
+        EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History");
         Pass(*program);
-        EXPECT_EQ(HistoryItem(*program).text(), "History (1)");
+        EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History (1)");
 
         program->FrmMain.HistoryClick();
         EXPECT_TRUE(program->FrmHistory.isVisible());
-        EXPECT_EQ(HistoryItem(*program).text(), "History");
+        EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History");
         EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
         EXPECT_NE(Reason(*program, 0).find("already in the target folder"), std::string::npos);
 
         // The same problem again is no news.
         Pass(*program);
-        EXPECT_EQ(HistoryItem(*program).text(), "History");
+        EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History");
     }
     std::unique_ptr<Program> restarted = Start();
     Pass(*restarted);
-    EXPECT_EQ(HistoryItem(*restarted).text(), "History");
+    EXPECT_EQ(testing::Shown(HistoryItem(*restarted).text()), "History");
     restarted->FrmMain.HistoryClick();
     EXPECT_EQ(Rows(*restarted), std::vector<std::string>{"taken.txt: stayed"});
 }
@@ -214,7 +215,7 @@ TEST_F(HistoryWindow, StaysReadableAsRowsArriveInAnEmptyWindow) {
     Pass(*program);
     EXPECT_EQ(Rows(*program).size(), 2u);
     EXPECT_FALSE(Control<QLabel>(*program, "lblHistoryState").isVisible()) << State(*program);
-    EXPECT_EQ(HistoryItem(*program).text(), "History");
+    EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History");
     EXPECT_EQ(Widths(Table(*program)), FittedWidths(Table(*program)));
 
     fs::remove(to_ / "taken.txt");
@@ -254,7 +255,7 @@ TEST_F(HistoryWindow, AFileHeldOpenWaitsAndIsToldOnlyPastTheLimit) {
 
     for (int pass = 0; pass < 3; ++pass) {
         Pass(*program);
-        EXPECT_EQ(HistoryItem(*program).text(), "History") << "pass " << pass;
+        EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History") << "pass " << pass;
     }
     EXPECT_EQ(Rows(*program), std::vector<std::string>{"held.txt: waiting"});
     Control<QCheckBox>(*program, "chkProblemsOnly").click();
@@ -263,7 +264,7 @@ TEST_F(HistoryWindow, AFileHeldOpenWaitsAndIsToldOnlyPastTheLimit) {
     // Counted while the window is out of sight.
     program->FrmHistory.showMinimized();
     Pass(*program);
-    EXPECT_EQ(HistoryItem(*program).text(), "History (1)");
+    EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History (1)");
     EXPECT_EQ(Rows(*program), std::vector<std::string>{"held.txt: stayed"});
     EXPECT_NE(Reason(*program, 0).find("waited too long"), std::string::npos)
         << Reason(*program, 0);
@@ -309,7 +310,7 @@ TEST_F(HistoryWindow, TheOpenWindowFollowsTheLanguage) {
     }
     const QAbstractItemModel& model = *Table(*program).model();
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Zeit");
-    EXPECT_EQ(Control<QPushButton>(*program, "btnReload").text().remove(u'&'), "Neu laden");
+    EXPECT_EQ(testing::Shown(Control<QPushButton>(*program, "btnReload").text()), "Neu laden");
     EXPECT_NE(Reason(*program, 0).find("Zielordner"), std::string::npos) << Reason(*program, 0);
 
     WriteFile(from_ / "new.txt", "new");

@@ -48,9 +48,8 @@ TEST_F(LanguageChoice, TheChosenLanguageIsTickedAndKeptForTheNextStart) {
     EXPECT_EQ(again.CurrentLanguage, "German");
     EXPECT_TRUE(LanguageItem(again, "German")->isChecked());
     EXPECT_FALSE(LanguageItem(again, "English")->isChecked());
-    EXPECT_EQ(
-        Find<QPushButton>("btnRefreshTask").text().remove(u'&'),
-        QString::fromStdString(GetTranslation("German", "btnRefreshTask.Caption")).remove(u'&'));
+    EXPECT_EQ(Find<QPushButton>("btnRefreshTask").text(),
+              QString::fromStdString(GetTranslation("German", "btnRefreshTask.Caption")));
 
     window_.reset();
     ASSERT_TRUE(WriteConfigValue("Options", "Language", "NoSuchLanguage"));

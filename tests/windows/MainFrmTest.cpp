@@ -15,6 +15,7 @@
 #include "MainWindowTesting.h"
 #include "PathSeparator.h"
 #include "ProgramFolder.h"
+#include "ShownText.h"
 #include "UnwritableSettings.h"
 
 namespace tavrel {
@@ -70,7 +71,7 @@ TEST_F(MainWindow, ShowsItsControlsWhereTheyWereDesigned) {
     for (const Control& control : controls) {
         const QWidget& widget = Find<QWidget>(control.name);
         const QString text = widget.property("text").toString();
-        EXPECT_EQ(text.toStdString(), control.text) << control.name;
+        EXPECT_EQ(testing::Shown(text), control.text) << control.name;
         if (qobject_cast<const QLabel*>(&widget) == nullptr) {
             EXPECT_EQ(widget.geometry(), control.place) << control.name;
             continue;
@@ -91,11 +92,11 @@ TEST_F(MainWindow, ShowsItsControlsWhereTheyWereDesigned) {
 
     std::vector<std::string> menus;
     for (const QAction* menu : Find<QMenuBar>("MainMenu1").actions()) {
-        menus.push_back(menu->text().toStdString());
+        menus.push_back(testing::Shown(menu->text()));
     }
     EXPECT_EQ(menus, (std::vector<std::string>{"Language", "About", "Home", "History", "Task",
                                                "Options"}));
-    EXPECT_EQ(Find<QMenu>("Language").title(), "Language");
+    EXPECT_EQ(testing::Shown(Find<QMenu>("Language").title()), "Language");
     EXPECT_EQ(Find<QAction>("Home").toolTip().toStdString(), HomePageAddress());
 
     const char* const tabOrder[] = {"btnInterval",    "btnAddTask", "sgTask",   "btnCleanTask",

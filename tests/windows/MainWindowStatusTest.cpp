@@ -11,6 +11,7 @@
 #include "IniHelper.h"
 #include "MainWindowTesting.h"
 #include "ProgramFolder.h"
+#include "ShownText.h"
 #include "TimeStamp.h"
 
 namespace tavrel {
@@ -200,7 +201,7 @@ TEST_F(MainWindowStatus, TheTrayMenuOffersShowRunNowPauseHistoryAndQuit) {
              {"TrayShow", "TrayRunNow", "TrayPause", "TrayResume", "TrayHistory", "TrayQuit"}) {
             const QAction& item = Find<QAction>(name);
             if (item.isVisible()) {
-                texts.push_back(item.text().toStdString());
+                texts.push_back(testing::Shown(item.text()));
             }
         }
         return texts;

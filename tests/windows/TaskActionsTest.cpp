@@ -10,6 +10,7 @@
 #include "IniHelper.h"
 #include "MainWindowTesting.h"
 #include "PathSeparator.h"
+#include "ShownText.h"
 
 namespace tavrel {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(TaskActions, ContextMenuActsOnTheRowClicked) {
     std::vector<std::string> items;
     for (const QAction* action : popup->actions()) {
         if (action->isVisible()) {
-            items.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
+            items.push_back(testing::Shown(action->text()) + (action->isEnabled() ? "" : " (off)"));
         }
     }
     EXPECT_EQ(items, (std::vector<std::string>{"Edit...", "Pause", "Move now", "Remove..."}));
