@@ -152,13 +152,15 @@ void TFrmAddTask::ShowMode() {
 }
 
 void TFrmAddTask::edFromClick() {
-    if (const std::optional<QString> folder = browse_(this, QStringLiteral("选择源文件目录"))) {
+    if (const std::optional<QString> folder =
+            browse_(this, QStringLiteral("选择源文件目录"), FolderOfAddress(ui_->edFrom->text()))) {
         ui_->edFrom->setText(*folder);
     }
 }
 
 void TFrmAddTask::edToClick() {
-    if (const std::optional<QString> folder = browse_(this, QStringLiteral("选择目标目录"))) {
+    if (const std::optional<QString> folder =
+            browse_(this, QStringLiteral("选择目标目录"), FolderOfAddress(ui_->edTo->text()))) {
         ui_->edTo->setText(*folder);
     }
 }

@@ -49,11 +49,13 @@ class AddTaskDialog : public testing::DialogTest {
     std::string language_ = "NoSuchLanguage";
     std::optional<QString> browserAnswer_;
     std::vector<QString> browserTitles_;
+    std::vector<QString> browserShown_;  // what the box held when the browser opened
     std::vector<std::string> questions_;
     bool answer_ = true;
     TFrmAddTask dialog_{[this] { return language_; },
-                        [this](QWidget*, const QString& title) {
+                        [this](QWidget*, const QString& title, const QString& shown) {
                             browserTitles_.push_back(title);
+                            browserShown_.push_back(shown);
                             return browserAnswer_;
                         },
                         [this](QWidget&, const QString& question, const QString&, const QString&) {
@@ -333,6 +335,7 @@ TEST_F(AddTaskDialog, EditsOneTaskInItsOwnSlot) {
     EXPECT_EQ(fileType_->currentText(), "*.AVI");
 }
 
+// The browser opens on the box's folder, a pasted address as the folder it names.
 TEST_F(AddTaskDialog, AClickOnAFolderBoxOpensTheBrowserAndCancelKeepsTheText) {
     struct Case {
         QLineEdit* box;
@@ -340,6 +343,8 @@ TEST_F(AddTaskDialog, AClickOnAFolderBoxOpensTheBrowserAndCancelKeepsTheText) {
     };
     for (const Case& c : {Case{from_, "选择源文件目录"}, Case{to_, "选择目标目录"}}) {
         browserTitles_.clear();
+        browserShown_.clear();
+        c.box->setText("file:///media/my%20disk");
         browserAnswer_ = "/media/disk";
         QTest::mouseClick(c.box, Qt::LeftButton);
         EXPECT_EQ(c.box->text(), "/media/disk");
@@ -347,6 +352,8 @@ TEST_F(AddTaskDialog, AClickOnAFolderBoxOpensTheBrowserAndCancelKeepsTheText) {
         QTest::mouseClick(c.box, Qt::LeftButton);
         EXPECT_EQ(c.box->text(), "/media/disk");
         EXPECT_EQ(browserTitles_, std::vector<QString>(2, c.title));
+        EXPECT_EQ(browserShown_, (std::vector<QString>{QDir::toNativeSeparators("/media/my disk"),
+                                                       QDir::toNativeSeparators("/media/disk")}));
     }
 }
 

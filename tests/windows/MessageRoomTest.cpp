@@ -31,7 +31,7 @@ const DialogMessagesCase Dialogs[] = {
     {"Add Task",
      [] {
          return std::make_unique<TFrmAddTask>(
-             English, [](QWidget*, const QString&) { return std::nullopt; });
+             English, [](QWidget*, const QString&, const QString&) { return std::nullopt; });
      },
      AddTaskMessages::All,
      [](const MessageText& message) {

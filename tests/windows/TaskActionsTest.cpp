@@ -54,7 +54,7 @@ class TaskActions : public testing::MainWindowTest {
     // The tasks' folders do not exist here: saving them is said yes to.
     TFrmAddTask addTask_{
         [] { return std::string("English"); },
-        [](QWidget*, const QString&) { return std::nullopt; },
+        [](QWidget*, const QString&, const QString&) { return std::nullopt; },
         [](QWidget&, const QString&, const QString&, const QString&) { return true; }};
 };
 
