@@ -23,6 +23,7 @@
 #include "Countdown.h"
 #include "FitLabels.h"
 #include "FormStyle.h"
+#include "HeaderRowDelegate.h"
 #include "HomePage.h"
 #include "IniHelper.h"
 #include "LangHelper.h"
@@ -126,6 +127,10 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desk
     // Each task's slot number stands before its row, as the history names it ("Task 3").
     ui->sgTask->verticalHeader()->setVisible(true);
     ui->sgTask->verticalHeader()->setSectionsClickable(false);
+    // The header kept as a first row is drawn as the header; the folder columns follow the
+    // room the grid gives them, which a scroll bar coming or going changes too.
+    ui->sgTask->setItemDelegate(new HeaderRowDelegate(ui->sgTask));
+    ui->sgTask->viewport()->installEventFilter(this);
 
     anchors.Add(*ui->btnInterval, Follow::TopRight);
     anchors.Add(*ui->btnAddTask, Follow::TopRight);
@@ -332,7 +337,14 @@ void TFrmMain::FormShow() {
 
 void TFrmMain::FormResize() {
     anchors.Apply(ui->centralwidget->size());
-    const int folderWidth = (ui->sgTask->width() - FileTypeColumnWidth) / 2;
+    FitFolderColumns();
+}
+
+// The folder columns share what the file type column leaves of the room the grid gives its
+// columns, beside the slot numbers and inside its frame and scroll bar, so that the
+// columns fill the grid and no scroll bar comes.
+void TFrmMain::FitFolderColumns() {
+    const int folderWidth = (ui->sgTask->viewport()->width() - FileTypeColumnWidth) / 2;
     // A grid narrower than the file type column gives a negative width, which a header
     // section cannot take: the folder columns then collapse to nothing.
     ui->sgTask->setColumnWidth(1, std::max(folderWidth, 0));
@@ -718,6 +730,17 @@ void TFrmMain::ShowTable(int currentRow) {
         }
     }
     grid.setVerticalHeaderLabels(slotNumbers);
+    // The same look in both shapes: the header row as high as the fixed header and drawn
+    // as it, and the row that closes the start-up shape, which holds nothing, not drawn.
+    if (!fixedHeader) {
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            grid.item(0, column)->setData(HeaderRowDelegate::HeaderRole, true);
+        }
+        grid.setRowHeight(0, grid.horizontalHeader()->sizeHint().height());
+    }
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        grid.setRowHidden(row, fixedHeader && row == grid.rowCount() - 1);
+    }
     grid.setCurrentCell(std::clamp(currentRow, 0, std::max(grid.rowCount() - 1, 0)), 0);
     ShowTaskActions();
 }
@@ -775,6 +798,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         quitting = true;
     } else if (watched == ui->centralwidget && event->type() == QEvent::Resize) {
         FormResize();
+    } else if (watched == ui->sgTask->viewport() && event->type() == QEvent::Resize) {
+        FitFolderColumns();
     } else if (watched == lblLastPass && event->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         HistoryClick();

@@ -124,6 +124,7 @@ class TFrmMain : public QMainWindow {
     void InitTaskActions();
     void InitTray();
     void FitClientArea();
+    void FitFolderColumns();
     void ShowTable(int currentRow = 0);
     // The History item's caption in the language in force, then the problems' count.
     void ShowProblemCount();
