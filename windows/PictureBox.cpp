@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tavrel {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
@@ -36,8 +38,12 @@ void PictureBox::paintEvent(QPaintEvent*) {
     if (caption_.isEmpty()) {
         return;
     }
-    // As far from the widget's right edge as from the left one.
-    const int room = width() - 2 * captionAt_.x();
+    // The picture may reach beyond its window, which cuts it: the line ends a margin
+    // before the part shown.
+    constexpr int Margin = 16;
+    const int shown =
+        parentWidget() != nullptr ? std::min(width(), parentWidget()->width() - x()) : width();
+    const int room = shown - captionAt_.x() - Margin;
     painter.setPen(captionColour_);
     painter.drawText(captionAt_, fontMetrics().elidedText(caption_, Qt::ElideRight, room));
 }

@@ -9,6 +9,7 @@
 #include "DialogTesting.h"
 #include "HomePage.h"
 #include "PictureBox.h"
+#include "ShippedLanguages.h"
 
 namespace tavrel {
 namespace {
@@ -103,6 +104,16 @@ TEST_F(AboutDialog, TheBannerSpeaksTheLanguage) {
     dialog_.show();
     EXPECT_EQ(logo_.caption(), "verschiebt Ihre Dateien nach Zeitplan");
     EXPECT_NE(logo_.grab().toImage(), english);
+    dialog_.close();
+
+    // Each shipped language's line ends within the dialog.
+    for (const char* language : testing::ShippedLanguages) {
+        language_ = language;
+        dialog_.show();
+        EXPECT_LE(90 + logo_.fontMetrics().horizontalAdvance(logo_.caption()) + 16, dialog_.width())
+            << language << ": " << logo_.caption().toStdString();
+        dialog_.close();
+    }
 }
 
 TEST_F(AboutDialog, TakesTheLanguageEachTimeItIsShownAgain) {

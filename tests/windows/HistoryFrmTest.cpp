@@ -28,6 +28,7 @@
 #include "HistoryFile.h"
 #include "Program.h"
 #include "SettingsFolder.h"
+#include "ShippedLanguages.h"
 #include "ShownText.h"
 #include "TemporaryFolder.h"
 #include "UniqueFd.h"
@@ -317,6 +318,28 @@ TEST_F(HistoryWindow, TheOpenWindowFollowsTheLanguage) {
     Pass(*program);
     for (int row = 0; row < model.rowCount(); ++row) {
         EXPECT_NE(model.index(row, 3).data().toString(), "moved");
+    }
+}
+
+// The filter box's hint is readable whole at the window's first size, in every shipped
+// language.
+TEST_F(HistoryWindow, TheFilterHintFitsItsBoxInEveryLanguage) {
+    std::unique_ptr<Program> program = Start();
+    for (const char* language : testing::ShippedLanguages) {
+        SCOPED_TRACE(language);
+        for (QAction* item : program->FrmMain.findChild<QMenu*>("Language")->actions()) {
+            if (item->text() == language) {
+                item->trigger();
+            }
+        }
+        program->FrmMain.HistoryClick();
+        QApplication::processEvents();
+        const QLineEdit& filter = Control<QLineEdit>(*program, "edFilter");
+        // The box's frame and the room inside it before the text.
+        constexpr int Margins = 12;
+        EXPECT_LE(filter.fontMetrics().horizontalAdvance(filter.placeholderText()) + Margins,
+                  filter.width())
+            << filter.placeholderText().toStdString();
     }
 }
 

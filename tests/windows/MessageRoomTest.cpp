@@ -67,6 +67,26 @@ TEST(DialogFonts, EveryLabelTakesTheDialogsFont) {
 
 class MessageRoom : public testing::DialogTest {};
 
+// A label stands left of its box: in every shipped language it ends before the box begins.
+TEST_F(MessageRoom, EveryLabelEndsBeforeItsBox) {
+    for (const char* language : testing::ShippedLanguages) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(HasFontFor(language)) << "no font for the language's characters";
+        for (const DialogMessagesCase& c : Dialogs) {
+            SCOPED_TRACE(c.dialog);
+            const std::unique_ptr<QDialog> dialog = c.create();
+            ApplyTranslation(*dialog, language);
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                if (label->buddy() != nullptr) {
+                    label->adjustSize();
+                    EXPECT_LT(label->geometry().right(), label->buddy()->x())
+                        << label->text().toStdString();
+                }
+            }
+        }
+    }
+}
+
 // A window manager cuts a caption wider than the title bar leaves it beside the icon and
 // the close box. The narrow Interval dialog's built-in caption is seen whole: every fixed
 // dialog's caption, in every shipped language, leaves at least the room that one leaves, in
