@@ -201,7 +201,9 @@ TEST_F(AddTaskDialog, AFolderPastedAsAnAddressIsTheFolderItNames) {
     const QString address =
         QUrl::fromLocalFile(QString::fromStdString(in.string())).toString(QUrl::FullyEncoded);
     ASSERT_TRUE(address.contains("%20")) << address.toStdString();
-    Fill("*.MP4", address.toStdString(), "file://localhost" + folder_.path().generic_string());
+    QUrl onThisMachine = QUrl::fromLocalFile(QString::fromStdString(folder_.path().string()));
+    onThisMachine.setHost("localhost");
+    Fill("*.MP4", address.toStdString(), onThisMachine.toString().toStdString());
     ExpectAddSays("  Task 1   Save successfully!");
     const std::string shownIn =
         QDir::toNativeSeparators(QString::fromStdString(in.string())).toStdString();
