@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Remakes docs/main-window.png, docs/main-window-german.png, docs/add-task.png and
-# docs/history.png from the real windows, drawn by an X server without a screen (xvfb-run,
+# Remakes the README's pictures of the windows (main-window, add-task and history, each also
+# in German) from the real windows, drawn by an X server without a screen (xvfb-run,
 # from xvfb and xauth) or, without one, by Qt's offscreen platform, with a few sample
 # tasks (one paused) and a sample history.
 set -euo pipefail
@@ -55,4 +55,4 @@ if command -v xvfb-run >/dev/null; then
 else
     QT_QPA_PLATFORM=offscreen "$build/bin/tavrel_screenshots" "$root/docs"
 fi
-echo "Wrote docs/main-window.png, docs/main-window-german.png, docs/add-task.png and docs/history.png"
+echo "Wrote docs/{main-window,add-task,history}{,-german}.png"

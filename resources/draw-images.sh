@@ -18,11 +18,12 @@ for size in 48 128; do
         icons/tavrel-$size.png
 done
 convert icons/tavrel-256.png -resize 64x64 -strip -define png:compression-level=9 tavrel.png
-# About banner, 360 x 90: the icon on a blue band with the name and what it does.
+# About banner, 360 x 90: the icon on a blue band with the name. The line under the name,
+# what it does, is drawn by the About dialog in the language shown (13 pixels, #d8e6f7, its
+# baseline starting at 90,70).
 convert -size 360x90 gradient:'#2a6fc0'-'#123c6e' \
     \( icons/tavrel-256.png -resize 56x56 \) -geometry +18+17 -composite \
     -font "$font" -fill white -pointsize 30 -annotate +88+46 'Tavrel' \
-    -font DejaVu-Sans -fill '#d8e6f7' -pointsize 13 -annotate +90+70 'moves your files on a timer' \
     -strip -depth 8 -colors 64 -define png:compression-level=9 banner.png
 # The Windows icon holds the sizes Windows asks for.
 convert icons/tavrel-256.png -define icon:auto-resize=64,48,32,16 tavrel.ico

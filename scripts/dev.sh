@@ -6,10 +6,11 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TAVREL_BUILD_DIR:-$root/build}
 
-# What building and running the program needs: the run command installs only these.
+# What building and running the program needs: the run command installs only these. Qt's
+# own translations give the folder browser and the key names in menus the language chosen.
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-qpa-plugins xdg-utils
+    qt6-base-dev qt6-qpa-plugins qt6-translations-l10n xdg-utils
     fonts-dejavu-core
 )
 # What the tests and benchmarks add: GoogleTest and Google Benchmark; strace, which kills

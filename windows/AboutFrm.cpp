@@ -15,6 +15,9 @@ namespace tavrel {
 namespace {
 
 constexpr int SoftNamePixelSize = 12;
+constexpr int BannerLinePixelSize = 13;
+constexpr QPoint BannerLineAt(90, 70);
+constexpr QColor BannerLineColour(0xd8, 0xe6, 0xf7);
 
 }  // namespace
 
@@ -38,6 +41,13 @@ TFrmAbout::TFrmAbout(std::function<std::string()> currentLanguage, DocumentOpene
     nameColours.setColor(QPalette::WindowText, nameColours.color(QPalette::Highlight));
     ui->lblSoftName->setPalette(nameColours);
 
+    // The banner's line under the name, in the language shown.
+    QFont bannerFont = font();
+    bannerFont.setPixelSize(BannerLinePixelSize);
+    ui->imgLogo->setFont(bannerFont);
+    ui->imgLogo->setCaptionAt(BannerLineAt);
+    ui->imgLogo->setCaptionColour(BannerLineColour);
+
     connect(ui->imgLogo, &PictureBox::clicked, this, &TFrmAbout::imgLogoClick);
 }
 
@@ -46,6 +56,8 @@ TFrmAbout::~TFrmAbout() = default;
 void TFrmAbout::FormShow() {
     const std::string language = currentLanguage();
     ApplyTranslation(*this, language);
+    ui->imgLogo->setCaption(QString::fromStdString(
+        GetMessageText(language, "BannerLine", "moves your files on a timer")));
     const std::string name = GetTranslation(language, "FrmMain.Caption");
     if (!name.empty()) {
         ui->lblSoftName->setText(QString::fromStdString(name));

@@ -1,8 +1,12 @@
 #include "AddTaskFrm.h"
 
+#include <QDir>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QShowEvent>
+#include <QUrl>
 
+#include <algorithm>
 #include <optional>
 
 #include "DialogFrame.h"
@@ -19,6 +23,33 @@
 namespace tavrel {
 
 namespace {
+
+// A folder pasted as a file address (a file manager's "Copy Location" gives
+// "file:///media/my%20clips") names the folder the address does; any other text, and an
+// address of another machine's folder off Windows, stays as typed.
+QString FolderOfAddress(const QString& typed) {
+    const QString meant = QString::fromStdString(MeantText(typed.toStdString()));
+    if (!meant.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
+        return typed;
+    }
+    QUrl address(meant, QUrl::StrictMode);
+    if (!address.isValid() || !address.isLocalFile() || address.hasQuery() ||
+        address.hasFragment()) {
+        return typed;
+    }
+    if (address.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) {
+        address.setHost(QString());
+    }
+#ifndef _WIN32
+    if (!address.host().isEmpty()) {
+        return typed;
+    }
+#endif
+    const QString folder = address.toLocalFile();
+    const bool plain =
+        std::none_of(folder.begin(), folder.end(), [](QChar c) { return c.unicode() < u' '; });
+    return folder.isEmpty() || !plain ? typed : QDir::toNativeSeparators(folder);
+}
 
 bool IsLeftClick(const QEvent& event) {
     return event.type() == QEvent::MouseButtonRelease &&
@@ -78,6 +109,8 @@ void TFrmAddTask::FormShow() {
     ApplyTranslation(*this, ShownLanguage);
     addCaption_ = windowTitle();
     ShowMode();
+    // The last visit's message told of what was then, in the language of then.
+    ShowMessage(*ui_->lblMsg, QStringLiteral("   "));
     FitLabelsToText(*this);
 }
 
@@ -119,19 +152,26 @@ void TFrmAddTask::ShowMode() {
 }
 
 void TFrmAddTask::edFromClick() {
-    if (const std::optional<QString> folder = browse_(this, QStringLiteral("选择源文件目录"))) {
+    if (const std::optional<QString> folder =
+            browse_(this, QStringLiteral("选择源文件目录"), FolderOfAddress(ui_->edFrom->text()))) {
         ui_->edFrom->setText(*folder);
     }
 }
 
 void TFrmAddTask::edToClick() {
-    if (const std::optional<QString> folder = browse_(this, QStringLiteral("选择目标目录"))) {
+    if (const std::optional<QString> folder =
+            browse_(this, QStringLiteral("选择目标目录"), FolderOfAddress(ui_->edTo->text()))) {
         ui_->edTo->setText(*folder);
     }
 }
 
 std::optional<Task> TFrmAddTask::TypedTask() {
     using namespace AddTaskMessages;
+    for (QLineEdit* box : {ui_->edFrom, ui_->edTo}) {
+        if (const QString folder = FolderOfAddress(box->text()); folder != box->text()) {
+            box->setText(folder);
+        }
+    }
     const Task typed{ui_->cbFileType->currentText().toStdString(),
                      ui_->edFrom->text().toStdString(), ui_->edTo->text().toStdString()};
     std::optional<Task> task;
@@ -146,14 +186,33 @@ std::optional<Task> TFrmAddTask::TypedTask() {
         ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, EmptyTo));
     } else if (task = TaskAsMeant(typed); !task) {
         ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, NotAsTyped));
+    } else if (const std::optional<int> slot =
+                   SlotWithSameTask(*task, LoadSlottedTasks(), edited_ ? edited_->slot : 0)) {
+        // A second task the same would only run a second mover on the same files.
+        ShowMessage(*ui_->lblMsg, StampedMessage(" ", ShownLanguage, AlreadyStored).arg(*slot));
+        task.reset();
     }
     return task;
+}
+
+bool TFrmAddTask::MissingFoldersAllowed(const Task& task) {
+    using namespace AddTaskMessages;
+    const auto message = [this](MessageText text) {
+        return QString::fromStdString(GetMessageText(ShownLanguage, text.key, text.fallback));
+    };
+    for (const std::string& folder : MissingFolders(task)) {
+        if (!ask_(*this, message(AskMissingFolder).arg(QString::fromStdString(folder)),
+                  message(SaveButton), message(MainWindowMessages::CancelButton))) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void TFrmAddTask::btnAddTaskClick() {
     using namespace AddTaskMessages;
     const std::optional<Task> task = TypedTask();
-    if (!task) {
+    if (!task || !MissingFoldersAllowed(*task)) {
         return;
     }
     const AddTaskResult result = AddTask(task->fileType, task->from, task->to);
@@ -175,7 +234,7 @@ void TFrmAddTask::btnAddTaskClick() {
 
 void TFrmAddTask::btnSaveTaskClick() {
     const std::optional<Task> task = TypedTask();
-    if (!task || !edited_) {
+    if (!task || !edited_ || !MissingFoldersAllowed(*task)) {
         return;
     }
     QString message;

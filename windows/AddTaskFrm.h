@@ -54,9 +54,12 @@ class TFrmAddTask : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // The task as meant, or nothing, having told in the message label what is missing.
+    // The task as meant, or nothing, having told in the message label what is missing or
+    // which other slot holds the same task.
     std::optional<Task> TypedTask();
     void ShowMode();
+    // Asks, for each of the task's folders that does not exist, whether to save it anyway.
+    bool MissingFoldersAllowed(const Task& task);
 
     std::unique_ptr<Ui::FrmAddTask> ui_;
     std::function<std::string()> currentLanguage_;

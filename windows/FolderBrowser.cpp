@@ -2,20 +2,38 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace tavrel {
 
-std::optional<QString> BrowseForFolder(QWidget* parent, const QString& title) {
-    // Qt's own dialog rather than the desktop's: the desktop pickers always offer a button
-    // for making a new folder. ReadOnly disables Qt's button and its menu entry; the button
-    // is also hidden, as a disabled button only puzzles.
-    QFileDialog dialog(parent, title);
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog |
-                      QFileDialog::ReadOnly);
-    if (QWidget* newFolder = dialog.findChild<QWidget*>(QStringLiteral("newFolderButton"))) {
-        newFolder->hide();
+namespace {
+
+// The folder to open in: `shown` or the nearest folder above it that exists; a relative
+// folder is taken from the settings folder, as the mover takes it.
+QString FolderToOpen(const QString& shown) {
+    if (shown.trimmed().isEmpty()) {
+        return QDir::homePath();
     }
+    QString folder =
+        QDir::cleanPath(QDir::current().absoluteFilePath(QDir::fromNativeSeparators(shown)));
+    while (!QFileInfo(folder).isDir()) {
+        const QString above = QFileInfo(folder).path();
+        if (above == folder) {
+            return QDir::homePath();
+        }
+        folder = above;
+    }
+    return folder;
+}
+
+}  // namespace
+
+std::optional<QString> BrowseForFolder(QWidget* parent, const QString& title,
+                                       const QString& shown) {
+    // Qt's own dialog rather than the desktop's, the same on every desktop.
+    QFileDialog dialog(parent, title, FolderToOpen(shown));
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
     dialog.setWindowModality(Qt::ApplicationModal);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return std::nullopt;

@@ -39,7 +39,8 @@ bool HistoryFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     for (const QString& field :
          {QString::fromStdString(event.file), events_.TaskText(sourceRow),
           QString::fromStdString(event.from), QString::fromStdString(event.to),
-          events_.ReasonText(sourceRow), QString::fromStdString(event.reason)}) {
+          events_.OutcomeText(sourceRow), events_.ReasonText(sourceRow),
+          QString::fromStdString(event.reason)}) {
         if (field.contains(text_, Qt::CaseInsensitive)) {
             return true;
         }

@@ -9,7 +9,7 @@ namespace tavrel {
 
 // The History window's view of its events: sorted by the column the user clicked (newest
 // first at the start), narrowed to the problems that still stand, and to the events whose
-// file, task or reason holds the text typed into the filter box.
+// file, task, outcome or reason holds the text typed into the filter box.
 class HistoryFilter : public QSortFilterProxyModel {
     Q_OBJECT
 

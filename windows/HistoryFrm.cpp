@@ -42,6 +42,8 @@ constexpr OutcomeText PreviewTexts[] = {
     {Outcome::Moved, "OutcomeWouldMove", "would move"},
     {Outcome::Stayed, "OutcomeWouldStay", "would stay"},
     {Outcome::Waiting, "OutcomeWouldWait", "would wait"},
+    {Outcome::Failed, "OutcomeWouldFail", "task would fail"},
+    {Outcome::Skipped, "OutcomeWouldSkip", "task would be skipped"},
 };
 
 constexpr const char* ColumnKeys[][2] = {
@@ -78,9 +80,12 @@ THistoryFrm::THistoryFrm(Sources sources, QWidget* parent)
     table.horizontalHeader()->setStretchLastSection(true);
     table.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table.sortByColumn(HistoryModel::Time, Qt::DescendingOrder);
-    QPalette red = ui_->lblHistoryState->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    ui_->lblHistoryState->setPalette(red);
+    // Rows arrive, end, sort and filter while the window is open: the columns before the
+    // reason keep the width of their texts, and the reason takes the rest.
+    connect(&filter_, &QAbstractItemModel::modelReset, this, &THistoryFrm::FitColumns);
+    connect(&filter_, &QAbstractItemModel::rowsInserted, this, &THistoryFrm::FitColumns);
+    connect(&filter_, &QAbstractItemModel::dataChanged, this, &THistoryFrm::FitColumns);
+    connect(&filter_, &QAbstractItemModel::layoutChanged, this, &THistoryFrm::FitColumns);
     connect(ui_->chkProblemsOnly, &QCheckBox::toggled, this, &THistoryFrm::chkProblemsOnlyClick);
     connect(ui_->edFilter, &QLineEdit::textChanged, this, &THistoryFrm::edFilterChange);
     connect(ui_->btnPreview, &QPushButton::clicked, this, &THistoryFrm::btnPreviewClick);
@@ -107,7 +112,25 @@ void THistoryFrm::FormShow() {
     ShownLanguage = sources_.currentLanguage();
     ApplyTranslation(*this, ShownLanguage);
     btnReloadClick();
-    ui_->sgHistory->resizeColumnsToContents();
+    FitColumns();
+}
+
+void THistoryFrm::LanguageChanged() {
+    if (!isVisible()) {
+        return;
+    }
+    ShownLanguage = sources_.currentLanguage();
+    ApplyTranslation(*this, ShownLanguage);
+    ShowTexts();
+    if (saysEmpty_) {
+        ShowEmpty();
+    }
+}
+
+void THistoryFrm::FitColumns() {
+    for (int column = 0; column < HistoryModel::Reason; ++column) {
+        ui_->sgHistory->resizeColumnToContents(column);
+    }
 }
 
 void THistoryFrm::chkProblemsOnlyClick() {
@@ -140,9 +163,10 @@ void THistoryFrm::btnReloadClick() {
     const std::string problem = sources_.historyProblem();
     if (!problem.empty()) {
         ShowState(Message("HistoryUnwritten", "The history could not be written:") + " " +
-                  QString::fromStdString(problem));
+                      QString::fromStdString(problem),
+                  true);
     } else if (empty) {
-        ShowState(Message("HistoryEmpty", "Nothing has been recorded yet."));
+        ShowEmpty();
     } else {
         ShowState({});
     }
@@ -159,28 +183,40 @@ void THistoryFrm::EventsRecorded(std::vector<HistoryEvent> events, std::uint64_t
         recent_.pop_front();
     }
     recent_.emplace_back(number, events);
-    if (!isVisible() || previewShown_ || number <= readFrom_ ||
+    // A pass ran: what the preview foresaw is done or no longer holds, and the history
+    // shows what happened.
+    if (isVisible() && previewShown_) {
+        btnReloadClick();
+        return;
+    }
+    if (!isVisible() || number <= readFrom_ ||
         (number <= readThrough_ && Holds(model_.Events(), events))) {
         return;
     }
     model_.Append(events);
+    if (saysEmpty_) {
+        ShowState({});
+    }
 }
 
 void THistoryFrm::btnClearHistoryClick() {
     Ask(Message("ClearHistoryAsk",
                 "Clear the history? Every event recorded so far is deleted, in both history "
-                "files."),
+                "files, but for the problems and waits that still stand."),
         {{Message("ClearHistoryYes", "Clear History"), [this] { ClearHistoryNow(); }},
          {Message("AnswerCancel", "Cancel"), nullptr}});
 }
 
+// What still stands is written back: each pass counts it on the status line, the tracker
+// of problems goes on following it up, and a restart takes it up again from the file.
 void THistoryFrm::ClearHistoryNow() {
-    const bool cleared = ClearHistory();
+    const std::vector<HistoryEvent> standing = StillStanding(ReadHistory());
+    const bool cleared = ClearHistory() && (standing.empty() || AppendHistory(standing).empty());
     const std::uint64_t written = sources_.writtenThrough();
     std::erase_if(recent_, [written](const auto& batch) { return batch.first <= written; });
     btnReloadClick();
     if (!cleared) {
-        ShowState(Message("HistoryNotCleared", "The history could not be cleared!"));
+        ShowState(Message("HistoryNotCleared", "The history could not be cleared!"), true);
     }
 }
 
@@ -276,7 +312,8 @@ void THistoryFrm::MovedBack() {
     ui_->btnMoveBack->setEnabled(!previewShown_);
     ShowState(Message("MoveBackDone", "Moved back: %1. Stayed: %2, listed with why.")
                   .arg(movedBack_.first)
-                  .arg(movedBack_.second));
+                  .arg(movedBack_.second),
+              movedBack_.second > 0);
 }
 
 void THistoryFrm::Ask(const QString& question,
@@ -289,6 +326,11 @@ void THistoryFrm::Ask(const QString& question,
             box->addButton(text, answer ? QMessageBox::AcceptRole : QMessageBox::RejectRole);
         if (answer) {
             connect(button, &QPushButton::clicked, this, answer);
+        } else {
+            // Enter and Escape take the answer that keeps everything, never one that
+            // deletes or moves.
+            box->setDefaultButton(button);
+            box->setEscapeButton(button);
         }
     }
     box->open();
@@ -313,12 +355,27 @@ void THistoryFrm::ShowTexts() {
     }
     texts.sinceEnded = text("OutcomeSinceEnded", "%1, since ended");
     texts.sinceMovedBack = text("OutcomeSinceMovedBack", "%1, since moved back");
-    ui_->edFilter->setPlaceholderText(text("FilterHint", "Filter by file, task or reason"));
+    ui_->edFilter->setPlaceholderText(
+        text("FilterHint", "Filter by file, task, outcome or reason"));
+    // The box has no label: a screen reader says what the hint says.
+    ui_->edFilter->setAccessibleName(ui_->edFilter->placeholderText());
+    ui_->sgHistory->setAccessibleName(text("AccessEvents", "Events"));
     texts.reasons = std::move(reasons);
     model_.SetTexts(std::move(texts));
 }
 
-void THistoryFrm::ShowState(const QString& text) {
+void THistoryFrm::ShowEmpty() {
+    ShowState(Message("HistoryEmpty", "Nothing has been recorded yet."));
+    saysEmpty_ = true;
+}
+
+void THistoryFrm::ShowState(const QString& text, bool problem) {
+    saysEmpty_ = false;
+    QPalette colours = palette();
+    if (problem) {
+        colours.setColor(QPalette::WindowText, Qt::red);
+    }
+    ui_->lblHistoryState->setPalette(colours);
     ui_->lblHistoryState->setText(text);
     ui_->lblHistoryState->setVisible(!text.isEmpty());
 }

@@ -52,6 +52,8 @@ class THistoryFrm : public QDialog {
 
   public slots:
     void FormShow();
+    // Another language was chosen: the open window speaks it at once, rows and all.
+    void LanguageChanged();
     void chkProblemsOnlyClick();
     void edFilterChange();
     void btnPreviewClick();
@@ -65,14 +67,19 @@ class THistoryFrm : public QDialog {
   private:
     QString Message(const char* key, const char* fallback) const;
     void ShowTexts();
-    void ShowState(const QString& text);
+    // Tells `text` under the table, in red when it tells of a problem.
+    void ShowState(const QString& text, bool problem = false);
+    void FitColumns();
+    // Tells that nothing was recorded, until the first rows come.
+    void ShowEmpty();
     void ShowPreview(std::vector<HistoryEvent> events);
     void ClearHistoryNow();
     // The files moved among the selected rows, or in the passes they belong to.
     std::vector<HistoryEvent> SelectedMoves(bool wholePasses) const;
     void MoveBackNow(std::vector<HistoryEvent> moved);
     void MovedBack();
-    // Asks `question` with the choices `answers`, calling `answered` with the one taken.
+    // Asks `question` with the choices `answers`, calling the one taken; the answer
+    // without a call keeps everything and is the default.
     void Ask(const QString& question,
              const std::vector<std::pair<QString, std::function<void()>>>& answers);
 
@@ -81,6 +88,7 @@ class THistoryFrm : public QDialog {
     HistoryModel model_;
     HistoryFilter filter_{model_};
     bool previewShown_ = false;
+    bool saysEmpty_ = false;  // the state line tells that nothing was recorded
     // Events recorded lately, by their number, kept until the history file holds them: a
     // history read while they were on their way misses them.
     std::deque<std::pair<std::uint64_t, std::vector<HistoryEvent>>> recent_;

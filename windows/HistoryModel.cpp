@@ -207,4 +207,17 @@ QVariant HistoryModel::headerData(int section, Qt::Orientation orientation, int 
     return texts_.columnTitles[section];
 }
 
+std::vector<HistoryEvent> StillStanding(std::vector<HistoryEvent> events) {
+    HistoryModel model;
+    model.Show(std::move(events));
+    std::vector<HistoryEvent> standing;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const HistoryModel::Standing now = model.StandingAt(row);
+        if (now == HistoryModel::Standing::Problem || now == HistoryModel::Standing::Waiting) {
+            standing.push_back(model.EventAt(row));
+        }
+    }
+    return standing;
+}
+
 }  // namespace tavrel

@@ -80,4 +80,8 @@ class HistoryModel : public QAbstractTableModel {
     Texts texts_;
 };
 
+// The problems and waits among `events` (oldest first) that nothing followed up yet, in
+// their order.
+std::vector<HistoryEvent> StillStanding(std::vector<HistoryEvent> events);
+
 }  // namespace tavrel

@@ -86,6 +86,9 @@ void TFrmInterval::FormCreate() {
 void TFrmInterval::FormShow() {
     ShownLanguage = currentLanguage_();
     ApplyTranslation(*this, ShownLanguage);
+    NameForScreenReaders(*ui_->cbHour, ShownLanguage, IntervalMessages::HoursName);
+    NameForScreenReaders(*ui_->cbMinute, ShownLanguage, IntervalMessages::MinutesName);
+    NameForScreenReaders(*ui_->cbSecond, ShownLanguage, IntervalMessages::SecondsName);
     FitLabelsToText(*this);
 }
 

@@ -1,6 +1,7 @@
 #include "MainFrm.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QSystemTrayIcon>
@@ -21,6 +23,7 @@
 #include "Countdown.h"
 #include "FitLabels.h"
 #include "FormStyle.h"
+#include "HeaderRowDelegate.h"
 #include "HomePage.h"
 #include "IniHelper.h"
 #include "LangHelper.h"
@@ -45,6 +48,8 @@ constexpr int FolderColumnWidth = 170;
 // The choice of closing into the tray, kept with the tasks of the settings folder.
 constexpr const char* OptionsSection = "Options";
 constexpr const char* KeepInTrayKey = "KeepInTray";
+// The language chosen, kept there too; earlier versions start in English whatever it says.
+constexpr const char* LanguageKey = "Language";
 
 QString ToQString(const std::string& text) {
     return QString::fromStdString(text);
@@ -122,6 +127,10 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desk
     // Each task's slot number stands before its row, as the history names it ("Task 3").
     ui->sgTask->verticalHeader()->setVisible(true);
     ui->sgTask->verticalHeader()->setSectionsClickable(false);
+    // The header kept as a first row is drawn as the header; the folder columns follow the
+    // room the grid gives them, which a scroll bar coming or going changes too.
+    ui->sgTask->setItemDelegate(new HeaderRowDelegate(ui->sgTask));
+    ui->sgTask->viewport()->installEventFilter(this);
 
     anchors.Add(*ui->btnInterval, Follow::TopRight);
     anchors.Add(*ui->btnAddTask, Follow::TopRight);
@@ -151,6 +160,10 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desk
     InitTaskActions();
     InitStatusLines();
     InitTray();
+    // F10 goes to the menu bar, as Alt does: its first menu opens, and the arrow keys go on
+    // from there.
+    connect(new QShortcut(Qt::Key_F10, this), &QShortcut::activated, this,
+            [this] { menuBar()->setActiveAction(menuBar()->actions().constFirst()); });
 
     Timer1.setObjectName(QStringLiteral("Timer1"));
     Timer1.setTimerType(Qt::PreciseTimer);
@@ -275,19 +288,38 @@ void TFrmMain::FormCreate() {
     ShowNextPass();
     ShowLastPass();
     ShowTaskActions();
+    TakeSavedLanguage();
     Timer1.start();
 }
 
 void TFrmMain::InitLangSelection() {
     CurrentLanguage = "English";
     ApplyTranslation(*this, CurrentLanguage);
+    NameForScreenReaders(*ui->sgTask, CurrentLanguage, TasksName);
     TranslateTray();
     historyCaption = ui->History->text();
-    // Added after the translation above, so the items show their languages' names.
+    // Added after the translation above, so the items show their languages' names. The
+    // language in force is ticked.
+    auto* choice = new QActionGroup(this);
     for (const std::string& language : GetLanguageList()) {
-        auto* item = new QAction(ToQString(language), this);
+        auto* item = new QAction(ToQString(language), choice);
+        item->setCheckable(true);
+        item->setChecked(language == CurrentLanguage);
         ui->Language->addAction(item);
         connect(item, &QAction::triggered, this, [this, item] { MyClick(*item); });
+    }
+}
+
+void TFrmMain::TakeSavedLanguage() {
+    const QString saved = ToQString(ReadConfigValue(OptionsSection, LanguageKey, ""));
+    if (saved.isEmpty() || saved == ToQString(CurrentLanguage)) {
+        return;
+    }
+    for (QAction* item : ui->Language->actions()) {
+        if (item->text() == saved) {
+            item->trigger();
+            return;
+        }
     }
 }
 
@@ -305,7 +337,14 @@ void TFrmMain::FormShow() {
 
 void TFrmMain::FormResize() {
     anchors.Apply(ui->centralwidget->size());
-    const int folderWidth = (ui->sgTask->width() - FileTypeColumnWidth) / 2;
+    FitFolderColumns();
+}
+
+// The folder columns share what the file type column leaves of the room the grid gives its
+// columns, beside the slot numbers and inside its frame and scroll bar, so that the
+// columns fill the grid and no scroll bar comes.
+void TFrmMain::FitFolderColumns() {
+    const int folderWidth = (ui->sgTask->viewport()->width() - FileTypeColumnWidth) / 2;
     // A grid narrower than the file type column gives a negative width, which a header
     // section cannot take: the folder columns then collapse to nothing.
     ui->sgTask->setColumnWidth(1, std::max(folderWidth, 0));
@@ -546,6 +585,11 @@ void TFrmMain::BringToFront() {
 }
 
 void TFrmMain::ProblemsRecorded(int count) {
+    // The History window in sight shows them as they come: they are no news then.
+    const QWidget* history = dialogs.history;
+    if (history != nullptr && history->isVisible() && !history->isMinimized()) {
+        return;
+    }
     newProblems += count;
     ShowProblemCount();
 }
@@ -595,10 +639,15 @@ void TFrmMain::ShowLastPass() {
         lblLastPass->setText(Message(NoPassYet));
         return;
     }
+    const auto count = [this](const CountText& text, int number) {
+        return CountMessage(CurrentLanguage, text, number);
+    };
+    const QString problems = count(PassProblems, lastPass->problems);
     const QString counts =
         lastPass->started > 0
-            ? Message(LastPassStarted).arg(lastPass->started).arg(lastPass->problems)
-            : Message(LastPass).arg(lastPass->moved).arg(lastPass->waiting).arg(lastPass->problems);
+            ? Message(LastPassStarted).arg(count(PassStarted, lastPass->started), problems)
+            : Message(LastPass).arg(count(PassMoved, lastPass->moved),
+                                    count(PassWaiting, lastPass->waiting), problems);
     lblLastPass->setText(ToQString(lastPassTime) + QStringLiteral(": ") + counts);
 }
 
@@ -617,8 +666,15 @@ void TFrmMain::MyClick(QAction& item) {
     // exactly as the language file or the file name gives it. The History item is
     // translated without its count, which follows the new caption.
     CurrentLanguage = item.text().toStdString();
+    item.setChecked(true);
+    if (ReadConfigValue(OptionsSection, LanguageKey, "") != CurrentLanguage &&
+        !WriteConfigValue(OptionsSection, LanguageKey, CurrentLanguage)) {
+        note = StampedMessage(" ", CurrentLanguage, SaveFailedMessage);
+    }
+    toolkitTexts.Use(CurrentLanguage);
     ui->History->setText(historyCaption);
     ApplyTranslation(*this, CurrentLanguage);
+    NameForScreenReaders(*ui->sgTask, CurrentLanguage, TasksName);
     TranslateTray();
     historyCaption = ui->History->text();
     ShowProblemCount();
@@ -628,6 +684,7 @@ void TFrmMain::MyClick(QAction& item) {
     ShowNote();
     ShowTable(ui->sgTask->currentRow());
     FitLabelsToText(*this);
+    emit LanguageChanged();
 }
 
 // The tray's menu belongs to no window, so its items are translated here, by their names
@@ -673,6 +730,17 @@ void TFrmMain::ShowTable(int currentRow) {
         }
     }
     grid.setVerticalHeaderLabels(slotNumbers);
+    // The same look in both shapes: the header row as high as the fixed header and drawn
+    // as it, and the row that closes the start-up shape, which holds nothing, not drawn.
+    if (!fixedHeader) {
+        for (int column = 0; column < grid.columnCount(); ++column) {
+            grid.item(0, column)->setData(HeaderRowDelegate::HeaderRole, true);
+        }
+        grid.setRowHeight(0, grid.horizontalHeader()->sizeHint().height());
+    }
+    for (int row = 0; row < grid.rowCount(); ++row) {
+        grid.setRowHidden(row, fixedHeader && row == grid.rowCount() - 1);
+    }
     grid.setCurrentCell(std::clamp(currentRow, 0, std::max(grid.rowCount() - 1, 0)), 0);
     ShowTaskActions();
 }
@@ -730,6 +798,8 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         quitting = true;
     } else if (watched == ui->centralwidget && event->type() == QEvent::Resize) {
         FormResize();
+    } else if (watched == ui->sgTask->viewport() && event->type() == QEvent::Resize) {
+        FitFolderColumns();
     } else if (watched == lblLastPass && event->type() == QEvent::MouseButtonRelease &&
                static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         HistoryClick();

@@ -15,6 +15,7 @@
 #include "Question.h"
 #include "StampedMessage.h"
 #include "TaskTable.h"
+#include "ToolkitTranslation.h"
 
 class QAction;
 class QLabel;
@@ -66,7 +67,7 @@ class TFrmMain : public QMainWindow {
     const TaskTable& Table() const { return table; }
 
     // A pass recorded `count` new problems: the History menu item counts them until the
-    // History window is next opened.
+    // History window is next opened, unless it is open and in sight.
     void ProblemsRecorded(int count);
     // A pass ended: the window tells how it went.
     void PassEnded(const PassTally& tally);
@@ -75,6 +76,10 @@ class TFrmMain : public QMainWindow {
 
     // The language in force; the dialogs take it when they are shown.
     std::string CurrentLanguage;
+
+  signals:
+    // A language was chosen: CurrentLanguage names it.
+    void LanguageChanged();
 
   public slots:
     void FormCreate();
@@ -113,10 +118,13 @@ class TFrmMain : public QMainWindow {
 
   private:
     void InitLangSelection();
+    // Takes up the language chosen in an earlier run, when its file is still there.
+    void TakeSavedLanguage();
     void InitStatusLines();
     void InitTaskActions();
     void InitTray();
     void FitClientArea();
+    void FitFolderColumns();
     void ShowTable(int currentRow = 0);
     // The History item's caption in the language in force, then the problems' count.
     void ShowProblemCount();
@@ -156,6 +164,7 @@ class TFrmMain : public QMainWindow {
     QLabel* lblNextPass = nullptr;
     QLabel* lblLastPass = nullptr;
     QLabel* lblNote = nullptr;
+    ToolkitTranslation toolkitTexts;
     std::unique_ptr<QMenu> taskMenu;
     std::unique_ptr<QMenu> trayMenu;
     QSystemTrayIcon* tray = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CountText.h"
 #include "StampedMessage.h"
 
 namespace tavrel {
@@ -10,8 +11,13 @@ inline constexpr MessageText NextPass{"NextPass", "Next pass at"};
 inline constexpr MessageText TimerPaused{"TimerPaused", "Paused: no pass runs until Resume"};
 inline constexpr MessageText NoNextPass{"NoNextPass", "No pass: the saved interval is no time"};
 inline constexpr MessageText NoPassYet{"NoPassYet", "No pass has run yet"};
-inline constexpr MessageText LastPass{"LastPass", "%1 moved, %2 waiting, %3 problems"};
-inline constexpr MessageText LastPassStarted{"LastPassStarted", "%1 moves started, %2 problems"};
+// The last pass's counts, each worded for its number, in the order the language puts them.
+inline constexpr MessageText LastPass{"LastPass", "%1, %2, %3"};
+inline constexpr MessageText LastPassStarted{"LastPassStarted", "%1, %2"};
+inline constexpr CountText PassMoved{"PassMoved", "%1 moved", "%1 moved"};
+inline constexpr CountText PassWaiting{"PassWaiting", "%1 waiting", "%1 waiting"};
+inline constexpr CountText PassProblems{"PassProblems", "%1 problem", "%1 problems"};
+inline constexpr CountText PassStarted{"PassStarted", "%1 move started", "%1 moves started"};
 inline constexpr MessageText OpenHistory{"OpenHistory", "Click to open History"};
 inline constexpr MessageText TasksChanged{"TasksChanged",
                                           "Tasks changed: Refresh Task to use them"};
@@ -28,6 +34,8 @@ inline constexpr MessageText AskClose{
 inline constexpr MessageText RemoveButton{"RemoveButton", "Remove"};
 inline constexpr MessageText CloseButton{"CloseButton", "Close"};
 inline constexpr MessageText CancelButton{"CancelButton", "Cancel"};
+// What a screen reader calls the grid.
+inline constexpr MessageText TasksName{"AccessTasks", "Tasks"};
 }  // namespace MainWindowMessages
 
 }  // namespace tavrel

@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace tavrel {
 
 PictureBox::PictureBox(QWidget* parent) : QWidget(parent) {
@@ -15,9 +17,35 @@ void PictureBox::setPixmap(const QPixmap& pixmap) {
     update();
 }
 
+void PictureBox::setCaption(const QString& caption) {
+    caption_ = caption;
+    update();
+}
+
+void PictureBox::setCaptionAt(QPoint at) {
+    captionAt_ = at;
+    update();
+}
+
+void PictureBox::setCaptionColour(const QColor& colour) {
+    captionColour_ = colour;
+    update();
+}
+
 void PictureBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, pixmap_);
+    if (caption_.isEmpty()) {
+        return;
+    }
+    // The picture may reach beyond its window, which cuts it: the line ends a margin
+    // before the part shown.
+    constexpr int Margin = 16;
+    const int shown =
+        parentWidget() != nullptr ? std::min(width(), parentWidget()->width() - x()) : width();
+    const int room = shown - captionAt_.x() - Margin;
+    painter.setPen(captionColour_);
+    painter.drawText(captionAt_, fontMetrics().elidedText(caption_, Qt::ElideRight, room));
 }
 
 void PictureBox::mousePressEvent(QMouseEvent* event) {

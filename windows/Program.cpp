@@ -40,6 +40,8 @@ Program::Program(ProgramOptions options)
           },
           options.waitLimit) {
     FrmMain.SetDialogs({&FrmAbout, &FrmInterval, &FrmAddTask, &FrmHistory});
+    QObject::connect(&FrmMain, &TFrmMain::LanguageChanged, &FrmHistory,
+                     &THistoryFrm::LanguageChanged);
 }
 
 // Linux hands a program no show state of its own at start (Windows passes one in its

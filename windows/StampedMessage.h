@@ -5,6 +5,7 @@
 #include <string>
 
 class QLabel;
+class QWidget;
 
 namespace tavrel {
 
@@ -22,6 +23,10 @@ inline constexpr MessageText SlotChangedMessage{"SlotChanged",
 
 // The current time stamp, then `lead`, then `message` as `language` words it.
 QString StampedMessage(const std::string& lead, const std::string& language, MessageText message);
+
+// Gives `control`, which has no label of its own, the name a screen reader says for it, as
+// `language` words it.
+void NameForScreenReaders(QWidget& control, const std::string& language, MessageText name);
 
 // Puts `text` into a dialog's message label, which grows to hold it.
 void ShowMessage(QLabel& label, const QString& text);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "IniHelper.h"
 
@@ -19,5 +20,19 @@ std::string MeantText(std::string_view typed);
 // (" /in " in quotes), or a typed folder or file whose real name has the blanks or quotes
 // at its ends.
 std::optional<Task> TaskAsMeant(const Task& typed);
+
+// The task's folders, source first, that are not folders one can open now: missing, or not
+// folders at all.
+std::vector<std::string> MissingFolders(const Task& task);
+
+// Whether two tasks move the same files to the same place: file types equal without
+// regard to letter case, as the mover matches them, and folders equal but for closing
+// separators (and letter case, on Windows).
+bool SameTask(const Task& a, const Task& b);
+
+// The slot among `stored` that holds a task the same as `task`, other than `except`, or
+// nothing.
+std::optional<int> SlotWithSameTask(const Task& task, const std::vector<SlottedTask>& stored,
+                                    int except = 0);
 
 }  // namespace tavrel

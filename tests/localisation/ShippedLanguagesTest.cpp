@@ -46,10 +46,25 @@ Entries WrittenEntries(const std::string& language) {
     return entries;
 }
 
+// The key of a message worded for one count ("PassProblems.1"), or empty text. Each
+// language has the forms its grammar needs, whatever forms English has.
+std::string CountedKey(const std::pair<std::string, std::string>& sectionAndKey) {
+    const auto& [section, key] = sectionAndKey;
+    const std::size_t dot = key.rfind('.');
+    if (section != "Messages" || dot == std::string::npos || dot + 1 == key.size() ||
+        key.find_first_not_of("0123456789", dot + 1) != std::string::npos) {
+        return {};
+    }
+    return key.substr(0, dot);
+}
+
+// Every key but the count forms.
 std::set<std::pair<std::string, std::string>> Keys(const Entries& entries) {
     std::set<std::pair<std::string, std::string>> keys;
     for (const auto& [key, text] : entries) {
-        keys.insert(key);
+        if (CountedKey(key).empty()) {
+            keys.insert(key);
+        }
     }
     return keys;
 }
@@ -79,6 +94,11 @@ TEST(ShippedLanguagesTest, EachHoldsEveryEnglishKeyAndReadsBackAsWritten) {
         for (const auto& [sectionAndKey, text] : entries) {
             const auto& [section, key] = sectionAndKey;
             SCOPED_TRACE(key);
+            // A count form words a message English has, and names the count.
+            if (const std::string counted = CountedKey(sectionAndKey); !counted.empty()) {
+                EXPECT_EQ(english.count({"Messages", counted}), 1u);
+                EXPECT_NE(text.find("%1"), std::string::npos);
+            }
             if (section == "Messages") {
                 EXPECT_FALSE(text.empty());
                 EXPECT_EQ(GetMessageText(language, key, "no text"), text);

@@ -9,6 +9,7 @@
 #include "DialogTesting.h"
 #include "HomePage.h"
 #include "PictureBox.h"
+#include "ShippedLanguages.h"
 
 namespace tavrel {
 namespace {
@@ -89,6 +90,29 @@ TEST_F(AboutDialog, NameLabelTakesTheMainWindowCaptionOfTheLanguage) {
         dialog_.close();
         language_ = "NoSuchLanguage";
         dialog_.findChild<QLabel*>("lblSoftName")->setText("Tavrel");
+    }
+}
+
+// The banner's line under the name is drawn in the dialog's language, not into the image.
+TEST_F(AboutDialog, TheBannerSpeaksTheLanguage) {
+    dialog_.show();
+    EXPECT_EQ(logo_.caption(), "moves your files on a timer");
+    const QImage english = logo_.grab().toImage();
+    dialog_.close();
+    ScopedLanguageFile file("[Messages]\nBannerLine=verschiebt Ihre Dateien nach Zeitplan\n");
+    language_ = file.name();
+    dialog_.show();
+    EXPECT_EQ(logo_.caption(), "verschiebt Ihre Dateien nach Zeitplan");
+    EXPECT_NE(logo_.grab().toImage(), english);
+    dialog_.close();
+
+    // Each shipped language's line ends within the dialog.
+    for (const char* language : testing::ShippedLanguages) {
+        language_ = language;
+        dialog_.show();
+        EXPECT_LE(90 + logo_.fontMetrics().horizontalAdvance(logo_.caption()) + 16, dialog_.width())
+            << language << ": " << logo_.caption().toStdString();
+        dialog_.close();
     }
 }
 

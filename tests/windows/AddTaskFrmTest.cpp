@@ -1,7 +1,9 @@
 #include "AddTaskFrm.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QUrl>
 
 #include <optional>
 #include <string>
@@ -47,11 +49,13 @@ class AddTaskDialog : public testing::DialogTest {
     std::string language_ = "NoSuchLanguage";
     std::optional<QString> browserAnswer_;
     std::vector<QString> browserTitles_;
+    std::vector<QString> browserShown_;  // what the box held when the browser opened
     std::vector<std::string> questions_;
     bool answer_ = true;
     TFrmAddTask dialog_{[this] { return language_; },
-                        [this](QWidget*, const QString& title) {
+                        [this](QWidget*, const QString& title, const QString& shown) {
                             browserTitles_.push_back(title);
+                            browserShown_.push_back(shown);
                             return browserAnswer_;
                         },
                         [this](QWidget&, const QString& question, const QString&, const QString&) {
@@ -102,18 +106,37 @@ TEST_F(AddTaskDialog, AnEmptyBoxIsNamedAndNothingIsStored) {
     EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
 }
 
+// The inputs stay, so a second click would store the same task again: it is refused,
+// naming the slot that holds it, also typed in other letter case or with a closing
+// separator; a task that differs in one box goes into the next free slot.
 TEST_F(AddTaskDialog, StoresInTheFirstFreeSlotAndKeepsTheInputs) {
     WriteConfig(TakenSlots(2));
     Fill("*.MP4", "/media/in", "/media/out");
     ExpectAddSays("  Task 3   Save successfully!");
+    ExpectAddSays(" The same task is already Task 3!");
+    Fill("*.mp4", "/media/in/", "/media/out//");
+    ExpectAddSays(" The same task is already Task 3!");
+    Fill("*.MP4", "/media/in", "/media/Out");
     ExpectAddSays("  Task 4   Save successfully!");
-    const std::vector<Task> tasks = LoadTasks();
-    ASSERT_EQ(tasks.size(), 4u);
-    for (const Task& stored : {tasks[2], tasks[3]}) {
-        EXPECT_EQ(stored.fileType, "*.MP4");
-        EXPECT_EQ(stored.from, "/media/in");
-        EXPECT_EQ(stored.to, "/media/out");
-    }
+    Fill("*.t1", "/in", "/out");
+    ExpectAddSays(" The same task is already Task 1!");
+    EXPECT_EQ(LoadTasks(), (std::vector<Task>{{"*.t1", "/in", "/out"},
+                                              {"*.t2", "/in", "/out"},
+                                              {"*.MP4", "/media/in", "/media/out"},
+                                              {"*.MP4", "/media/in", "/media/Out"}}));
+    EXPECT_EQ(fileType_->currentText(), "*.t1");
+    EXPECT_EQ(from_->text(), "/in");
+}
+
+// A message tells of the dialog's last visit: opened again, perhaps in another language and
+// after the task was removed, it no longer holds and is gone.
+TEST_F(AddTaskDialog, OpenedAgainItShowsNoMessageOfTheLastVisit) {
+    Fill("*.MP4", "/in", "/out");
+    ExpectAddSays("  Task 1   Save successfully!");
+    dialog_.hide();
+    dialog_.show();
+    EXPECT_EQ(message_->text().trimmed(), "");
+    EXPECT_EQ(from_->text(), "/in");
 }
 
 // The settings file gives a value back without blanks at its ends, without one pair of
@@ -168,6 +191,46 @@ TEST_F(AddTaskDialog, TextsAreStoredAsMeantAndRefusedOnlyWhenTheyWouldReadBackOt
         ExpectAddSays("  Task 1   Save successfully!");
         EXPECT_EQ(LoadTasks(), std::vector<Task>{*c.stored});
     }
+}
+
+// A folder pasted as an address (a file manager's "Copy Location") is the folder it names,
+// shown as such in its box before it is stored.
+TEST_F(AddTaskDialog, AFolderPastedAsAnAddressIsTheFolderItNames) {
+    const std::filesystem::path in = folder_ / "my in";
+    std::filesystem::create_directory(in);
+    const QString address =
+        QUrl::fromLocalFile(QString::fromStdString(in.string())).toString(QUrl::FullyEncoded);
+    ASSERT_TRUE(address.contains("%20")) << address.toStdString();
+    QUrl onThisMachine = QUrl::fromLocalFile(QString::fromStdString(folder_.path().string()));
+    onThisMachine.setHost("localhost");
+    Fill("*.MP4", address.toStdString(), onThisMachine.toString().toStdString());
+    ExpectAddSays("  Task 1   Save successfully!");
+    const std::string shownIn =
+        QDir::toNativeSeparators(QString::fromStdString(in.string())).toStdString();
+    const std::string shownOut =
+        QDir::toNativeSeparators(QString::fromStdString(folder_.path().string())).toStdString();
+    EXPECT_EQ(from_->text().toStdString(), shownIn);
+    EXPECT_EQ(LoadTasks(), (std::vector<Task>{{"*.MP4", shownIn, shownOut}}));
+    EXPECT_TRUE(questions_.empty());
+}
+
+// A folder that does not exist is stored only once the user says so; the question names it.
+TEST_F(AddTaskDialog, AFolderThatDoesNotExistIsStoredOnlyWhenTheUserSaysSo) {
+    const std::string missing = (folder_ / "NAS" / "Camera" / "2026").string();
+    Fill("*.MP4", folder_.path().string(), missing);
+    answer_ = false;
+    const QString quiet = message_->text();
+    QTest::mouseClick(add_, Qt::LeftButton);
+    EXPECT_EQ(message_->text(), quiet);
+    EXPECT_FALSE(std::filesystem::exists(ConfigFile()));
+    ASSERT_EQ(questions_.size(), 1u);
+    EXPECT_NE(questions_[0].find(missing), std::string::npos) << questions_[0];
+    EXPECT_NE(questions_[0].find("does not exist"), std::string::npos) << questions_[0];
+
+    answer_ = true;
+    ExpectAddSays("  Task 1   Save successfully!");
+    EXPECT_EQ(LoadTasks(), (std::vector<Task>{{"*.MP4", folder_.path().string(), missing}}));
+    EXPECT_EQ(questions_.size(), 2u);
 }
 
 TEST_F(AddTaskDialog, TwentyTasksTakeEverySlot) {
@@ -254,6 +317,13 @@ TEST_F(AddTaskDialog, EditsOneTaskInItsOwnSlot) {
               "[Task3]\nFileType=*.MOV\nFrom=/films\nTo=/archive\nPaused=1\n");
     EXPECT_EQ(told, (std::vector<SlottedTask>{{3, {"*.MOV", "/films", "/archive"}, true}}));
 
+    // Made the same as another slot's task: refused, naming it.
+    Fill("*.a", "/in", "/out");
+    ExpectStampedMessage(*save_, *message_, " The same task is already Task 1!");
+    Fill("*.MOV", "/films", "/archive");
+    ExpectStampedMessage(*save_, *message_, "  Task 3   Save successfully!");
+    EXPECT_EQ(told.size(), 2u);
+
     // Changed by hand meanwhile: the edit is not forced over what the slot holds now.
     WriteConfig(before);
     Fill("*.AVI", "/films", "/archive");
@@ -267,6 +337,7 @@ TEST_F(AddTaskDialog, EditsOneTaskInItsOwnSlot) {
     EXPECT_EQ(fileType_->currentText(), "*.AVI");
 }
 
+// The browser opens on the box's folder, a pasted address as the folder it names.
 TEST_F(AddTaskDialog, AClickOnAFolderBoxOpensTheBrowserAndCancelKeepsTheText) {
     struct Case {
         QLineEdit* box;
@@ -274,6 +345,8 @@ TEST_F(AddTaskDialog, AClickOnAFolderBoxOpensTheBrowserAndCancelKeepsTheText) {
     };
     for (const Case& c : {Case{from_, "选择源文件目录"}, Case{to_, "选择目标目录"}}) {
         browserTitles_.clear();
+        browserShown_.clear();
+        c.box->setText("file:///media/my%20disk");
         browserAnswer_ = "/media/disk";
         QTest::mouseClick(c.box, Qt::LeftButton);
         EXPECT_EQ(c.box->text(), "/media/disk");
@@ -281,6 +354,8 @@ TEST_F(AddTaskDialog, AClickOnAFolderBoxOpensTheBrowserAndCancelKeepsTheText) {
         QTest::mouseClick(c.box, Qt::LeftButton);
         EXPECT_EQ(c.box->text(), "/media/disk");
         EXPECT_EQ(browserTitles_, std::vector<QString>(2, c.title));
+        EXPECT_EQ(browserShown_, (std::vector<QString>{QDir::toNativeSeparators("/media/my disk"),
+                                                       QDir::toNativeSeparators("/media/disk")}));
     }
 }
 

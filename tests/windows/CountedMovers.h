@@ -17,13 +17,21 @@ namespace tavrel::testing {
 class CountedMovers {
   public:
     PassRecorder::Starter Starter() const {
-        return [ended = ended_](const std::string& parameters, MoveMode mode, MoveEnded tell) {
-            return RunReportingCommand(parameters, mode,
-                                       [ended, tell = std::move(tell)](MoveEnd end) {
-                                           tell(std::move(end));
-                                           ++*ended;
-                                       });
+        return [ended = ended_, started = started_](const std::string& parameters, MoveMode mode,
+                                                    MoveEnded tell) {
+            const bool running =
+                RunReportingCommand(parameters, mode, [ended, tell = std::move(tell)](MoveEnd end) {
+                    tell(std::move(end));
+                    ++*ended;
+                });
+            *started += running ? 1 : 0;
+            return running;
         };
+    }
+
+    // True once every mover started so far has ended.
+    bool WaitUntilAllEnded(int milliseconds = 20000) const {
+        return WaitUntilEnded(started_->load(), milliseconds);
     }
 
     // True once `count` movers in all have ended; what they told the windows on the way,
@@ -36,6 +44,7 @@ class CountedMovers {
 
   private:
     std::shared_ptr<std::atomic<int>> ended_ = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> started_ = std::make_shared<std::atomic<int>>(0);
 };
 
 }  // namespace tavrel::testing

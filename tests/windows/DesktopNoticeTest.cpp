@@ -15,6 +15,7 @@
 #include "DesktopNotice.h"
 #include "Program.h"
 #include "SettingsFolder.h"
+#include "ShownText.h"
 #include "TemporaryFolder.h"
 
 namespace tavrel {
@@ -141,7 +142,8 @@ TEST_F(DesktopNoticeTest, OneNoticePerPassWithNewProblemsSaysWhatKind) {
 
     program.FrmMain.Table().RunMovePass();
     ASSERT_TRUE(movers.WaitUntilEnded(4));
-    EXPECT_EQ(program.FrmMain.findChild<QAction*>("History")->text(), "History (3)");
+    EXPECT_EQ(testing::Shown(program.FrmMain.findChild<QAction*>("History")->text()),
+              "History (3)");
 
     testing::WriteFile(folder / "from" / "c.txt", "new");
     testing::WriteFile(folder / "to" / "c.txt", "old");

@@ -34,7 +34,8 @@ TEST(FolderBrowser, GivesTheChosenFolderInTheSystemsOwnForm) {
         }
     });
 
-    const std::optional<QString> answer = BrowseForFolder(nullptr, QStringLiteral("From"));
+    const std::optional<QString> answer =
+        BrowseForFolder(nullptr, QStringLiteral("From"), QString());
 
     ASSERT_TRUE(answer);
     EXPECT_EQ(*answer, QDir::toNativeSeparators(QDir(chosen).absolutePath()));
@@ -76,10 +77,57 @@ TEST(FolderBrowser, ListsTheDrivesTheUserMapped) {
         }
     });
 
-    EXPECT_FALSE(BrowseForFolder(nullptr, QStringLiteral("From")));
+    EXPECT_FALSE(BrowseForFolder(nullptr, QStringLiteral("From"), QString()));
     EXPECT_TRUE(listed.contains(letter)) << listed.join(u' ').toStdString();
 }
 #endif
+
+// Answers the open browser with what it shows: the folder it opened in, and whether it
+// offers to make a new folder there.
+struct Opened {
+    QString folder;
+    bool offersNewFolder = false;
+};
+Opened OpenAndCancel(const QString& shown) {
+    Opened opened;
+    QTimer::singleShot(0, [&opened] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) {
+                opened.folder = dialog->directory().absolutePath();
+                const auto* newFolder = dialog->findChild<QWidget*>("newFolderButton");
+                opened.offersNewFolder =
+                    newFolder != nullptr && newFolder->isVisible() && newFolder->isEnabled();
+                dialog->reject();
+            }
+        }
+    });
+    EXPECT_FALSE(BrowseForFolder(nullptr, QStringLiteral("To"), shown));
+    return opened;
+}
+
+// The browser opens where the box points: the folder typed there, or the nearest folder
+// above it that exists (a target still to be made), or the home folder for an empty box;
+// and it offers to make the new folder there.
+TEST(FolderBrowser, OpensWhereTheBoxPointsAndMakesNewFolders) {
+    testing::TemporaryFolder folder;
+    QDir().mkpath(QString::fromStdString((folder / "NAS" / "Camera").string()));
+    const QString camera =
+        QDir(QString::fromStdString((folder / "NAS" / "Camera").string())).absolutePath();
+    const struct {
+        QString shown;
+        QString opened;
+    } cases[] = {
+        {QDir::toNativeSeparators(camera), camera},
+        {QDir::toNativeSeparators(camera + "/2026/June"), camera},
+        {QString(), QDir::homePath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        const Opened opened = OpenAndCancel(c.shown);
+        EXPECT_EQ(QDir(opened.folder).canonicalPath(), QDir(c.opened).canonicalPath());
+        EXPECT_TRUE(opened.offersNewFolder);
+    }
+}
 
 }  // namespace
 }  // namespace tavrel

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
@@ -29,6 +30,8 @@
 #include "ProblemNotice.h"
 #include "Program.h"
 #include "SettingsFolder.h"
+#include "ShippedLanguages.h"
+#include "ShownText.h"
 #include "TemporaryFolder.h"
 #include "UniqueFd.h"
 
@@ -78,13 +81,30 @@ bool Answer(Program& program, const QString& answer) {
         return false;
     }
     for (QAbstractButton* button : box->buttons()) {
-        if (button->text().startsWith(answer)) {
+        if (QString::fromStdString(testing::Shown(button->text())).startsWith(answer)) {
             button->click();
             QCoreApplication::processEvents();
             return true;
         }
     }
     return false;
+}
+
+// Presses Enter in the question the History window asks, where the keyboard's focus is.
+bool PressEnterInQuestion(Program& program) {
+    QMessageBox* box = nullptr;
+    if (!QTest::qWaitFor(
+            [&] {
+                box = program.FrmHistory.findChild<QMessageBox*>();
+                return box != nullptr && box->isVisible();
+            },
+            WaitMs)) {
+        return false;
+    }
+    QWidget* focused = box->focusWidget();
+    QTest::keyClick(focused != nullptr ? focused : box, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    return true;
 }
 
 // The program in a folder of its own with one task over real folders, whose target
@@ -132,23 +152,23 @@ class HistoryWindow : public ::testing::Test {
 TEST_F(HistoryWindow, ShowsAFileLeftBehindAndCountsItOnTheMenu) {
     {
         std::unique_ptr<Program> program = Start();
-        EXPECT_EQ(HistoryItem(*program).text(), "History");
+        EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History");
         Pass(*program);
-        EXPECT_EQ(HistoryItem(*program).text(), "History (1)");
+        EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History (1)");
 
         program->FrmMain.HistoryClick();
         EXPECT_TRUE(program->FrmHistory.isVisible());
-        EXPECT_EQ(HistoryItem(*program).text(), "History");
+        EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History");
         EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
         EXPECT_NE(Reason(*program, 0).find("already in the target folder"), std::string::npos);
 
         // The same problem again is no news.
         Pass(*program);
-        EXPECT_EQ(HistoryItem(*program).text(), "History");
+        EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History");
     }
     std::unique_ptr<Program> restarted = Start();
     Pass(*restarted);
-    EXPECT_EQ(HistoryItem(*restarted).text(), "History");
+    EXPECT_EQ(testing::Shown(HistoryItem(*restarted).text()), "History");
     restarted->FrmMain.HistoryClick();
     EXPECT_EQ(Rows(*restarted), std::vector<std::string>{"taken.txt: stayed"});
 }
@@ -168,6 +188,44 @@ TEST_F(HistoryWindow, TheOpenWindowShowsNewPassesWithoutReload) {
               (std::set<std::string>{"new.txt: moved", "taken.txt: stayed"}));
     program->FrmMain.HistoryClick();
     EXPECT_FALSE(program->FrmHistory.isMinimized());
+}
+
+// The widths the columns before the reason would take to show their texts whole.
+std::vector<int> FittedWidths(QTableView& table) {
+    std::vector<int> widths;
+    const std::vector<int> shown = {table.columnWidth(0), table.columnWidth(1),
+                                    table.columnWidth(2), table.columnWidth(3)};
+    for (int column = 0; column < 4; ++column) {
+        table.resizeColumnToContents(column);
+        widths.push_back(table.columnWidth(column));
+        table.setColumnWidth(column, shown[static_cast<std::size_t>(column)]);
+    }
+    return widths;
+}
+std::vector<int> Widths(QTableView& table) {
+    return {table.columnWidth(0), table.columnWidth(1), table.columnWidth(2), table.columnWidth(3)};
+}
+
+// Opened on an empty history, the window stays readable as passes arrive: the columns take
+// the width of their texts (an outcome that grows when its problem ends too), the note
+// that nothing was recorded goes, and what the window shows is not counted on the menu.
+TEST_F(HistoryWindow, StaysReadableAsRowsArriveInAnEmptyWindow) {
+    std::unique_ptr<Program> program = Start();
+    program->FrmMain.HistoryClick();
+    ASSERT_EQ(State(*program), "Nothing has been recorded yet.");
+
+    WriteFile(from_ / "a-rather-long-name-of-a-clip.txt", "new");
+    Pass(*program);
+    EXPECT_EQ(Rows(*program).size(), 2u);
+    EXPECT_FALSE(Control<QLabel>(*program, "lblHistoryState").isVisible()) << State(*program);
+    EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History");
+    EXPECT_EQ(Widths(Table(*program)), FittedWidths(Table(*program)));
+
+    fs::remove(to_ / "taken.txt");
+    Pass(*program);
+    const std::vector<std::string> rows = Rows(*program);
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "taken.txt: stayed, since ended"), rows.end());
+    EXPECT_EQ(Widths(Table(*program)), FittedWidths(Table(*program)));
 }
 
 // A problem that ends is resolved: no longer red nor among the problems, and its end is
@@ -200,14 +258,16 @@ TEST_F(HistoryWindow, AFileHeldOpenWaitsAndIsToldOnlyPastTheLimit) {
 
     for (int pass = 0; pass < 3; ++pass) {
         Pass(*program);
-        EXPECT_EQ(HistoryItem(*program).text(), "History") << "pass " << pass;
+        EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History") << "pass " << pass;
     }
     EXPECT_EQ(Rows(*program), std::vector<std::string>{"held.txt: waiting"});
     Control<QCheckBox>(*program, "chkProblemsOnly").click();
     EXPECT_TRUE(Rows(*program).empty());
 
+    // Counted while the window is out of sight.
+    program->FrmHistory.showMinimized();
     Pass(*program);
-    EXPECT_EQ(HistoryItem(*program).text(), "History (1)");
+    EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History (1)");
     EXPECT_EQ(Rows(*program), std::vector<std::string>{"held.txt: stayed"});
     EXPECT_NE(Reason(*program, 0).find("waited too long"), std::string::npos)
         << Reason(*program, 0);
@@ -281,6 +341,52 @@ TEST_F(HistoryWindow, ShowsReasonsInTheWindowsLanguage) {
     }
 }
 
+// The open window takes another language at once: its controls, its columns, the rows
+// shown and those that come after.
+TEST_F(HistoryWindow, TheOpenWindowFollowsTheLanguage) {
+    std::unique_ptr<Program> program = Start();
+    Pass(*program);
+    program->FrmMain.HistoryClick();
+    ASSERT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
+    for (QAction* item : program->FrmMain.findChild<QMenu*>("Language")->actions()) {
+        if (item->text() == "German") {
+            item->trigger();
+        }
+    }
+    const QAbstractItemModel& model = *Table(*program).model();
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), "Zeit");
+    EXPECT_EQ(testing::Shown(Control<QPushButton>(*program, "btnReload").text()), "Neu laden");
+    EXPECT_NE(Reason(*program, 0).find("Zielordner"), std::string::npos) << Reason(*program, 0);
+
+    WriteFile(from_ / "new.txt", "new");
+    Pass(*program);
+    for (int row = 0; row < model.rowCount(); ++row) {
+        EXPECT_NE(model.index(row, 3).data().toString(), "moved");
+    }
+}
+
+// The filter box's hint is readable whole at the window's first size, in every shipped
+// language.
+TEST_F(HistoryWindow, TheFilterHintFitsItsBoxInEveryLanguage) {
+    std::unique_ptr<Program> program = Start();
+    for (const char* language : testing::ShippedLanguages) {
+        SCOPED_TRACE(language);
+        for (QAction* item : program->FrmMain.findChild<QMenu*>("Language")->actions()) {
+            if (item->text() == language) {
+                item->trigger();
+            }
+        }
+        program->FrmMain.HistoryClick();
+        QApplication::processEvents();
+        const QLineEdit& filter = Control<QLineEdit>(*program, "edFilter");
+        // The box's frame and the room inside it before the text.
+        constexpr int Margins = 12;
+        EXPECT_LE(filter.fontMetrics().horizontalAdvance(filter.placeholderText()) + Margins,
+                  filter.width())
+            << filter.placeholderText().toStdString();
+    }
+}
+
 // What the preview lists is what the next pass then does; the filter box narrows the list,
 // and Clear History asks first.
 TEST_F(HistoryWindow, PreviewListsExactlyWhatTheNextPassMoves) {
@@ -307,6 +413,11 @@ TEST_F(HistoryWindow, PreviewListsExactlyWhatTheNextPassMoves) {
     EXPECT_EQ(Rows(*program), std::vector<std::string>{"a.txt: moved"});
     Control<QLineEdit>(*program, "edFilter").setText("already in the target");
     EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
+    // The outcome as shown, in the window's language.
+    Control<QLineEdit>(*program, "edFilter").setText("Stayed");
+    EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
+    Control<QLineEdit>(*program, "edFilter").setText("moved");
+    EXPECT_EQ(Rows(*program).size(), 2u);
     Control<QLineEdit>(*program, "edFilter").clear();
 
     Control<QPushButton>(*program, "btnClearHistory").click();
@@ -314,8 +425,134 @@ TEST_F(HistoryWindow, PreviewListsExactlyWhatTheNextPassMoves) {
     EXPECT_EQ(ReadHistory().size(), 3u);
     Control<QPushButton>(*program, "btnClearHistory").click();
     ASSERT_TRUE(Answer(*program, "Clear History"));
-    EXPECT_TRUE(Rows(*program).empty());
-    EXPECT_TRUE(ReadHistory().empty());
+    EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
+    EXPECT_EQ(ReadHistory().size(), 1u);
+}
+
+// Clearing keeps the problems and waits that still stand, which every pass counts on the
+// status line: they stay listed among the problems, even after a restart, until they end.
+TEST_F(HistoryWindow, ClearingKeepsWhatStillStands) {
+    WriteFile(from_ / "a.txt", "a");
+    ASSERT_EQ(AppendHistory({{"2026-12-15 10:30:00", 3, "*.log", from_.string(), to_.string(), "",
+                              Outcome::Waiting, "still at work"},
+                             {"2026-12-15 10:30:00", 4, "*.log", from_.string(), to_.string(), "",
+                              Outcome::Failed, "the source folder does not exist"},
+                             {"2026-12-15 10:31:00", 4, "*.log", from_.string(), to_.string(), "",
+                              Outcome::Resolved, "ended at the next pass"}}),
+              "");
+    {
+        std::unique_ptr<Program> program = Start();
+        Pass(*program);
+        program->FrmMain.HistoryClick();
+        Control<QCheckBox>(*program, "chkProblemsOnly").click();
+        Control<QPushButton>(*program, "btnClearHistory").click();
+        ASSERT_TRUE(Answer(*program, "Clear History"));
+        EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
+        Control<QCheckBox>(*program, "chkProblemsOnly").click();
+        EXPECT_EQ(Rows(*program), (std::vector<std::string>{"taken.txt: stayed", ": waiting"}));
+        EXPECT_TRUE(fs::exists(from_ / "taken.txt"));
+    }
+    std::unique_ptr<Program> restarted = Start();
+    fs::remove(to_ / "taken.txt");
+    Pass(*restarted);
+    restarted->FrmMain.HistoryClick();
+    EXPECT_EQ(Rows(*restarted),
+              (std::vector<std::string>{"taken.txt: resolved", "taken.txt: moved",
+                                        "taken.txt: stayed, since ended", ": waiting"}));
+}
+
+// Enter pressed in haste in either question of the window keeps everything: the history
+// stays, and no file goes back.
+TEST_F(HistoryWindow, EnterNeverClearsNorMovesBack) {
+    WriteFile(from_ / "a.txt", "a");
+    std::unique_ptr<Program> program = Start();
+    Pass(*program);
+    program->FrmMain.HistoryClick();
+    ASSERT_EQ(ReadHistory().size(), 2u);
+
+    Control<QPushButton>(*program, "btnClearHistory").click();
+    ASSERT_TRUE(PressEnterInQuestion(*program));
+    EXPECT_EQ(ReadHistory().size(), 2u);
+    EXPECT_EQ(Rows(*program).size(), 2u);
+
+    Control<QLineEdit>(*program, "edFilter").setText("a.txt");
+    Table(*program).selectRow(0);
+    Control<QPushButton>(*program, "btnMoveBack").click();
+    ASSERT_TRUE(PressEnterInQuestion(*program));
+    EXPECT_NE(State(*program), "Moving files back...");
+    EXPECT_TRUE(fs::exists(to_ / "a.txt"));
+    EXPECT_FALSE(fs::exists(from_ / "a.txt"));
+    EXPECT_EQ(ReadHistory().size(), 2u);
+}
+
+// Red tells of a problem: a pass moved back whole, or an empty history, is told in the
+// window's own colour.
+TEST_F(HistoryWindow, OnlyProblemsAreToldInRed) {
+    std::unique_ptr<Program> program = Start();
+    const auto red = [&] {
+        return Control<QLabel>(*program, "lblHistoryState").palette().color(QPalette::WindowText) ==
+               QColor(Qt::red);
+    };
+    program->FrmMain.HistoryClick();
+    EXPECT_FALSE(red()) << State(*program);
+
+    WriteFile(from_ / "a.txt", "a");
+    Pass(*program);
+    Control<QLineEdit>(*program, "edFilter").setText("a.txt");
+    Table(*program).selectRow(0);
+    Control<QPushButton>(*program, "btnMoveBack").click();
+    ASSERT_TRUE(Answer(*program, "Selected files: 1"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return State(*program).starts_with("Moved back: 1."); }, WaitMs))
+        << State(*program);
+    EXPECT_FALSE(red());
+
+    // One that stays is a problem.
+    Pass(*program);
+    WriteFile(from_ / "a.txt", "taken");
+    Control<QLineEdit>(*program, "edFilter").setText("a.txt");
+    Table(*program).selectRow(0);
+    Control<QPushButton>(*program, "btnMoveBack").click();
+    ASSERT_TRUE(Answer(*program, "Selected files: 1"));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return State(*program).starts_with("Moved back: 0."); }, WaitMs))
+        << State(*program);
+    EXPECT_TRUE(red());
+}
+
+// A preview says what would happen, a task that would fail included, and a pass that runs
+// meanwhile ends it: the window shows what the pass did, and goes on showing passes live.
+TEST_F(HistoryWindow, APassEndsThePreview) {
+    WriteFile(folder_ / ConfigFileName,
+              "[Interval]\nHour=01\n[Task2]\nFileType=*.txt\nFrom=" + from_.string() + "\nTo=" +
+                  to_.string() + "\n[Task3]\nFileType=*.txt\nFrom=" + (folder_ / "card").string() +
+                  "\nTo=" + to_.string() + "\n");
+    WriteFile(from_ / "a.txt", "a");
+    std::unique_ptr<Program> program = Start();
+    // Each pass starts the movers of both tasks.
+    const auto pass = [&] {
+        program->FrmMain.Table().RunMovePass();
+        passes_ += 2;
+        return movers_.WaitUntilEnded(passes_);
+    };
+    program->FrmMain.HistoryClick();
+    Control<QPushButton>(*program, "btnPreview").click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return State(*program).starts_with("Preview"); }, WaitMs));
+    const std::vector<std::string> foreseen = Rows(*program);
+    EXPECT_EQ(
+        std::set<std::string>(foreseen.begin(), foreseen.end()),
+        (std::set<std::string>{"a.txt: would move", "taken.txt: would stay", ": task would fail"}));
+
+    ASSERT_TRUE(pass());
+    const std::vector<std::string> done = Rows(*program);
+    EXPECT_EQ(std::set<std::string>(done.begin(), done.end()),
+              (std::set<std::string>{"a.txt: moved", "taken.txt: stayed", ": task failed"}));
+    EXPECT_FALSE(State(*program).starts_with("Preview")) << State(*program);
+    EXPECT_TRUE(Control<QPushButton>(*program, "btnMoveBack").isEnabled());
+
+    WriteFile(from_ / "b.txt", "b");
+    ASSERT_TRUE(pass());
+    EXPECT_EQ(Rows(*program).size(), 4u);
 }
 
 // A task that waited for its mover of an earlier pass is shown as waiting, which is no

@@ -5,16 +5,20 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+#include <set>
 
 #include "HomePage.h"
 #include "IniHelper.h"
 #include "MainWindowTesting.h"
 #include "PathSeparator.h"
 #include "ProgramFolder.h"
+#include "ShownText.h"
 #include "UnwritableSettings.h"
 
 namespace tavrel {
@@ -70,7 +74,7 @@ TEST_F(MainWindow, ShowsItsControlsWhereTheyWereDesigned) {
     for (const Control& control : controls) {
         const QWidget& widget = Find<QWidget>(control.name);
         const QString text = widget.property("text").toString();
-        EXPECT_EQ(text.toStdString(), control.text) << control.name;
+        EXPECT_EQ(testing::Shown(text), control.text) << control.name;
         if (qobject_cast<const QLabel*>(&widget) == nullptr) {
             EXPECT_EQ(widget.geometry(), control.place) << control.name;
             continue;
@@ -91,11 +95,11 @@ TEST_F(MainWindow, ShowsItsControlsWhereTheyWereDesigned) {
 
     std::vector<std::string> menus;
     for (const QAction* menu : Find<QMenuBar>("MainMenu1").actions()) {
-        menus.push_back(menu->text().toStdString());
+        menus.push_back(testing::Shown(menu->text()));
     }
     EXPECT_EQ(menus, (std::vector<std::string>{"Language", "About", "Home", "History", "Task",
                                                "Options"}));
-    EXPECT_EQ(Find<QMenu>("Language").title(), "Language");
+    EXPECT_EQ(testing::Shown(Find<QMenu>("Language").title()), "Language");
     EXPECT_EQ(Find<QAction>("Home").toolTip().toStdString(), HomePageAddress());
 
     const char* const tabOrder[] = {"btnInterval",    "btnAddTask", "sgTask",   "btnCleanTask",
@@ -121,7 +125,8 @@ TEST_F(MainWindow, ShowsTheTasksInBothShapesOfTheGrid) {
     EXPECT_EQ(SlotNumbers(), (std::vector<std::string>{"2", "5", ""}));
     EXPECT_EQ(header.sectionResizeMode(0), QHeaderView::Interactive);
     EXPECT_EQ(grid.columnWidth(0), 100);
-    EXPECT_EQ(grid.columnWidth(1), 162) << "the first resize sets the folder columns";
+    EXPECT_EQ(grid.columnWidth(1), (grid.viewport()->width() - 100) / 2)
+        << "the first resize sets the folder columns";
 
     // Refreshed, the header is an ordinary first row, selected.
     QTest::mouseClick(&Find<QPushButton>("btnRefreshTask"), Qt::LeftButton);
@@ -186,23 +191,76 @@ TEST_F(MainWindow, CleanTaskThatCannotWriteShowsTheTasksStillKept) {
     EXPECT_EQ(GridRows().size(), 3u) << "an empty grid would hide tasks that still move";
 }
 
+// The folder columns share what the file type column leaves of the room the grid gives its
+// columns, beside the slot numbers and within its frame: the columns fill the grid, no scroll
+// bar, however many rows.
 TEST_F(MainWindow, FolderColumnsShareWhatTheFileTypeColumnLeaves) {
     TFrmMain& window = ShowWindow();
     const int chromeWidth = window.width() - window.centralWidget()->width();
-    struct Case {
-        int gridWidth, folderWidth;
-    };
-    // A grid narrower than the file type column would give a negative width.
-    const Case cases[] = {{300, 100}, {301, 100}, {101, 0}, {60, 0}};
     window.setMinimumSize(0, 0);
-    for (const Case& c : cases) {
-        window.resize(c.gridWidth + 10 + chromeWidth, window.height());
+    for (const int gridWidth : {424, 300, 301, 101, 60}) {
+        SCOPED_TRACE(gridWidth);
+        window.resize(gridWidth + 10 + chromeWidth, window.height());
         QApplication::processEvents();
-        ASSERT_EQ(Grid().width(), c.gridWidth);
-        EXPECT_EQ(Grid().columnWidth(0), 100) << c.gridWidth;
-        EXPECT_EQ(Grid().columnWidth(1), c.folderWidth) << c.gridWidth;
-        EXPECT_EQ(Grid().columnWidth(2), c.folderWidth) << c.gridWidth;
+        ASSERT_EQ(Grid().width(), gridWidth);
+        const int room = Grid().viewport()->width();
+        // A grid narrower than the file type column would give a negative width.
+        const int folderWidth = std::max((room - 100) / 2, 0);
+        EXPECT_EQ(Grid().columnWidth(0), 100);
+        EXPECT_EQ(Grid().columnWidth(1), folderWidth);
+        EXPECT_EQ(Grid().columnWidth(2), folderWidth);
     }
+    window.resize(424 + 10 + chromeWidth, window.height());
+    WriteConfig(TasksInSlots2And5);
+    for (int task = 0; task < 12; ++task) {
+        ASSERT_NE(AddTask("*.t" + std::to_string(task), "/in", "/out").slot, 0);
+    }
+    QTest::mouseClick(&Find<QPushButton>("btnRefreshTask"), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(Grid().verticalScrollBar()->isVisible());
+    EXPECT_FALSE(Grid().horizontalScrollBar()->isVisible());
+    EXPECT_EQ(Grid().columnWidth(1), (Grid().viewport()->width() - 100) / 2);
+}
+
+// The grid looks the same whatever shape it has: the header drawn as a header, never as a
+// selected row, as high as the grid's own header; the row that closes the table at start-up
+// not drawn; no scroll bar.
+TEST_F(MainWindow, TheGridLooksTheSameInBothShapes) {
+    WriteConfig(TasksInSlots2And5);
+    ShowWindow();
+    QTableWidget& grid = Grid();
+    const int headerHeight = grid.horizontalHeader()->height();
+    EXPECT_EQ(grid.rowCount(), 3) << "the closing row is still the table's";
+    EXPECT_TRUE(grid.isRowHidden(2));
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+
+    QTest::mouseClick(&Find<QPushButton>("btnRefreshTask"), Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.selectionModel()->isRowSelected(0, {}));
+    EXPECT_EQ(grid.rowHeight(0), headerHeight);
+    const auto headerRow = [&] {
+        return grid.viewport()->grab(grid.visualItemRect(grid.item(0, 0))).toImage();
+    };
+    const QImage selected = headerRow();
+    const QRgb highlight = grid.palette().color(QPalette::Highlight).rgb();
+    for (int y = 0; y < selected.height(); ++y) {
+        for (int x = 0; x < selected.width(); ++x) {
+            ASSERT_NE(selected.pixel(x, y), highlight) << x << "," << y;
+        }
+    }
+    grid.setCurrentCell(1, 0);
+    EXPECT_EQ(headerRow(), selected);
+    EXPECT_FALSE(grid.horizontalScrollBar()->isVisible());
+    // The tasks under it are drawn as before: a cell shows its text.
+    const QImage task =
+        grid.viewport()->grab().toImage().copy(grid.visualItemRect(grid.item(2, 0)));
+    std::set<QRgb> colours;
+    for (int y = 0; y < task.height(); ++y) {
+        for (int x = 0; x < task.width(); ++x) {
+            colours.insert(task.pixel(x, y));
+        }
+    }
+    EXPECT_GT(colours.size(), 1u) << "an empty cell";
 }
 
 TEST_F(MainWindow, ButtonsFollowTheTopRightAndTheGridEverySide) {

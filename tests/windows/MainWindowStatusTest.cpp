@@ -11,6 +11,7 @@
 #include "IniHelper.h"
 #include "MainWindowTesting.h"
 #include "ProgramFolder.h"
+#include "ShownText.h"
 #include "TimeStamp.h"
 
 namespace tavrel {
@@ -102,12 +103,46 @@ TEST_F(MainWindowStatus, TellsHowTheLastPassWentAndOpensHistory) {
     // Where the interpreter reports nothing back (Windows), moves are only started.
     tally = {};
     tally.started = 3;
-    tally.problems = 1;
+    tally.problems = 2;
     window.PassEnded(tally);
-    EXPECT_TRUE(last.text().endsWith(": 3 moves started, 1 problems")) << last.text().toStdString();
+    EXPECT_TRUE(last.text().endsWith(": 3 moves started, 2 problems")) << last.text().toStdString();
 
     QTest::mouseClick(&last, Qt::LeftButton);
     EXPECT_TRUE(history.isVisible());
+}
+
+// Each count is worded for its number, as each language says it.
+TEST_F(MainWindowStatus, WordsEachCountOfTheLastPassForItsNumber) {
+    TFrmMain& window = ShowWindow();
+    const struct {
+        const char* language;
+        PassTally tally;
+        const char* said;
+    } cases[] = {
+        {"English", {.moved = 1, .waiting = 0, .problems = 1}, "1 moved, 0 waiting, 1 problem"},
+        {"English", {.problems = 1, .started = 1}, "1 move started, 1 problem"},
+        {"English", {.problems = 0, .started = 2}, "2 moves started, 0 problems"},
+        {"German", {.moved = 2, .waiting = 1, .problems = 1}, "2 verschoben, 1 wartend, 1 Problem"},
+        {"French",
+         {.moved = 0, .waiting = 0, .problems = 0},
+         "0 déplacé, 0 en attente, 0 problème"},
+        {"French",
+         {.moved = 2, .waiting = 1, .problems = 3},
+         "2 déplacés, 1 en attente, 3 problèmes"},
+        {"Spanish", {.moved = 1, .waiting = 2, .problems = 1}, "1 movido, 2 en espera, 1 problema"},
+        {"Japanese", {.moved = 1, .waiting = 0, .problems = 1}, "移動 1、待機 0、問題 1"},
+        {"NoSuchLanguage",
+         {.moved = 1, .waiting = 1, .problems = 1},
+         "1 moved, 1 waiting, 1 problem"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.said);
+        window.CurrentLanguage = c.language;
+        window.PassEnded(c.tally);
+        const QString shown = Find<QLabel>("lblLastPass").text();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral(": ") + QString::fromUtf8(c.said)))
+            << shown.toStdString();
+    }
 }
 
 // Tasks added or cleaned in the Add Task dialog, or by hand, wait for Refresh Task: the
@@ -166,7 +201,7 @@ TEST_F(MainWindowStatus, TheTrayMenuOffersShowRunNowPauseHistoryAndQuit) {
              {"TrayShow", "TrayRunNow", "TrayPause", "TrayResume", "TrayHistory", "TrayQuit"}) {
             const QAction& item = Find<QAction>(name);
             if (item.isVisible()) {
-                texts.push_back(item.text().toStdString());
+                texts.push_back(testing::Shown(item.text()));
             }
         }
         return texts;

@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QFontDatabase>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "DialogMessages.h"
 #include "DialogTesting.h"
 #include "IntervalFrm.h"
+#include "LangHelper.h"
 #include "ShippedLanguages.h"
 
 namespace tavrel {
@@ -29,7 +31,7 @@ const DialogMessagesCase Dialogs[] = {
     {"Add Task",
      [] {
          return std::make_unique<TFrmAddTask>(
-             English, [](QWidget*, const QString&) { return std::nullopt; });
+             English, [](QWidget*, const QString&, const QString&) { return std::nullopt; });
      },
      AddTaskMessages::All,
      [](const MessageText& message) {
@@ -64,6 +66,48 @@ TEST(DialogFonts, EveryLabelTakesTheDialogsFont) {
 }
 
 class MessageRoom : public testing::DialogTest {};
+
+// A label stands left of its box: in every shipped language it ends before the box begins.
+TEST_F(MessageRoom, EveryLabelEndsBeforeItsBox) {
+    for (const char* language : testing::ShippedLanguages) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(HasFontFor(language)) << "no font for the language's characters";
+        for (const DialogMessagesCase& c : Dialogs) {
+            SCOPED_TRACE(c.dialog);
+            const std::unique_ptr<QDialog> dialog = c.create();
+            ApplyTranslation(*dialog, language);
+            for (QLabel* label : dialog->findChildren<QLabel*>()) {
+                if (label->buddy() != nullptr) {
+                    label->adjustSize();
+                    EXPECT_LT(label->geometry().right(), label->buddy()->x())
+                        << label->text().toStdString();
+                }
+            }
+        }
+    }
+}
+
+// A window manager cuts a caption wider than the title bar leaves it beside the icon and
+// the close box. The narrow Interval dialog's built-in caption is seen whole: every fixed
+// dialog's caption, in every shipped language, leaves at least the room that one leaves, in
+// a title bar's bold font.
+TEST_F(MessageRoom, EveryCaptionFitsItsDialogsTitleBar) {
+    QFont titleFont = QApplication::font();
+    titleFont.setBold(true);
+    const QFontMetrics title(titleFont);
+    const TFrmInterval interval(English, [](const QString&) {});
+    const int frameRoom = interval.width() - title.horizontalAdvance(interval.windowTitle());
+    for (const char* language : testing::ShippedLanguages) {
+        SCOPED_TRACE(language);
+        for (const DialogMessagesCase& c : Dialogs) {
+            SCOPED_TRACE(c.dialog);
+            const std::unique_ptr<QDialog> dialog = c.create();
+            ApplyTranslation(*dialog, language);
+            EXPECT_LE(title.horizontalAdvance(dialog->windowTitle()) + frameRoom, dialog->width())
+                << dialog->windowTitle().toStdString();
+        }
+    }
+}
 
 // A message label grows with its text towards the dialog's edge, which would cut it; it
 // may come as close to the right edge as it stands to the left one.

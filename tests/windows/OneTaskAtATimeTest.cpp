@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "CountedMovers.h"
 #include "Program.h"
 #include "TemporaryFolder.h"
 
@@ -39,6 +40,9 @@ class OneTaskAtATime : public ::testing::Test {
         program_.Show();
         QApplication::processEvents();
     }
+    // A mover still at work would record its end into the history of whatever folder is
+    // current by then: the next test's.
+    ~OneTaskAtATime() override { EXPECT_TRUE(movers_.WaitUntilAllEnded()); }
     std::string In() const { return (folder_ / "in").string(); }
     std::string Out() const { return (folder_ / "out").string(); }
     // Acts on the grid's row of `row` as the keys do.
@@ -65,15 +69,17 @@ class OneTaskAtATime : public ::testing::Test {
         return QTest::qWaitFor([&] { return last.text() != none; }, 20000);
     }
 
-    // Every question answered yes, no tray, no start at login.
-    static ProgramOptions Answered() {
+    // Every question answered yes, no tray, no start at login; the movers counted.
+    ProgramOptions Answered() const {
         ProgramOptions options;
+        options.start = movers_.Starter();
         options.desktop = {
             [](QWidget&, const QString&, const QString&, const QString&) { return true; },
             [] { return false; }, LoginStart(QString())};
         return options;
     }
 
+    testing::CountedMovers movers_;
     testing::TemporaryFolder folder_;
     testing::CurrentDirectoryScope inFolder_{folder_.path()};
     std::string config_;

@@ -10,6 +10,7 @@
 #include "IniHelper.h"
 #include "MainWindowTesting.h"
 #include "PathSeparator.h"
+#include "ShownText.h"
 
 namespace tavrel {
 namespace {
@@ -50,8 +51,11 @@ class TaskActions : public testing::MainWindowTest {
     std::string Config() const { return testing::ReadFile(folder_ / "Config.ini"); }
     bool Greyed(int row) const { return !Grid().item(row, 0)->toolTip().isEmpty(); }
 
-    TFrmAddTask addTask_{[] { return std::string("English"); },
-                         [](QWidget*, const QString&) { return std::nullopt; }};
+    // The tasks' folders do not exist here: saving them is said yes to.
+    TFrmAddTask addTask_{
+        [] { return std::string("English"); },
+        [](QWidget*, const QString&, const QString&) { return std::nullopt; },
+        [](QWidget&, const QString&, const QString&, const QString&) { return true; }};
 };
 
 // Delete removes the task of the current row, once the user said yes; only that slot's
@@ -134,15 +138,18 @@ TEST_F(TaskActions, ContextMenuActsOnTheRowClicked) {
     std::vector<std::string> items;
     for (const QAction* action : popup->actions()) {
         if (action->isVisible()) {
-            items.push_back(action->text().toStdString() + (action->isEnabled() ? "" : " (off)"));
+            items.push_back(testing::Shown(action->text()) + (action->isEnabled() ? "" : " (off)"));
         }
     }
     EXPECT_EQ(items, (std::vector<std::string>{"Edit...", "Pause", "Move now", "Remove..."}));
     EXPECT_EQ(Grid().currentRow(), 1);
     popup->close();
 
-    emit Grid().customContextMenuRequested(Grid().visualItemRect(Grid().item(3, 0)).center());
+    // Below the tasks: the closing row, not drawn, and the grid's empty room.
+    const QRect last = Grid().visualItemRect(Grid().item(2, 0));
+    emit Grid().customContextMenuRequested(last.center() + QPoint(0, last.height()));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    Grid().setCurrentCell(3, 0);
     EXPECT_FALSE(Find<QAction>("RemoveTask").isEnabled());
 }
 
