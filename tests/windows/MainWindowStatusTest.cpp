@@ -45,9 +45,10 @@ std::string ClockIn(int seconds) {
 
 TEST_F(MainWindowStatus, TellsTheNextPassByTheClockAndPausesTheCountdown) {
     WriteConfig(TwoTasks);
+    // Read before the window reckons its time and after: a second may tick in between.
+    const std::string before = ClockIn(600);
     TFrmMain& window = ShowWindow();
     const QLabel& next = Find<QLabel>("lblNextPass");
-    const std::string before = ClockIn(600);
     const std::string shown = next.text().toStdString();
     EXPECT_TRUE(shown == "Next pass at " + before || shown == "Next pass at " + ClockIn(600))
         << shown;
