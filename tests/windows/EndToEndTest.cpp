@@ -484,8 +484,9 @@ TEST_F(OneProgramPerFolder, PrintsNamesAndFoldersEscaped) {
         << EscapedText(output);
     EXPECT_TRUE(testing::TerminalSafe(output)) << EscapedText(output);
 
+    // Two levels missing: a folder whose last part alone is missing is made.
     testing::TemporaryFolder elsewhere;
-    const fs::path gone = elsewhere / "gone\x1b[2J\x07";
+    const fs::path gone = elsewhere / "gone\x1b[2J\x07" / "settings";
     QProcess program;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("QT_QPA_PLATFORM", "offscreen");

@@ -289,7 +289,7 @@ TEST_F(HistoryWindow, ManyFilesKeptForOneReasonShowAsAFewAndHowManyMore) {
     }
     std::unique_ptr<Program> program = Start();
     Pass(*program);
-    EXPECT_EQ(HistoryItem(*program).text().toStdString(),
+    EXPECT_EQ(testing::Shown(HistoryItem(*program).text()),
               "History (" + std::to_string(NamedPerReason + 1) + ")");
     const std::string more = std::to_string(Taken + 1 - NamedPerReason);
     EXPECT_EQ(ProblemNotice(ReasonTexts("English"), ReadHistory()).body,
