@@ -82,7 +82,20 @@ class Mover {
             return refusal;
         }
         DWORD error = 0;
-        pending.partial = OwnFile::Create(target_.handle, PartialPrefix, Access::Inherited, error);
+        if (!journal_) {
+            error = target_.state->error;
+            if (target_.state->handle) {
+                journal_ =
+                    MoveJournal::Create(target_.state->handle.get(), source_, target_.path, error);
+            }
+            if (!journal_) {
+                return FillReason(StateFolderReasonForm, SystemErrorText(static_cast<int>(error)),
+                                  target_.state->path);
+            }
+        }
+        pending.partial = OwnFile::Create(
+            target_.handle, PartialPrefix, Access::Inherited, error,
+            [this](const std::wstring& partial) { return journal_.RecordPartial(partial); });
         if (!pending.partial) {
             return SystemReason(static_cast<int>(error));
         }
@@ -113,8 +126,7 @@ class Mover {
             entries.push_back({pending.entry->wideName, pending.hold.status(), pending.copy.id});
         }
         DWORD error = 0;
-        if ((!journal_ && !(journal_ = MoveJournal::Create(target_.handle, source_, error))) ||
-            (error = journal_.Record(entries)) != 0) {
+        if ((error = journal_.Record(entries)) != 0) {
             for (Pending& pending : batch) {
                 pending.outcome->problem = SystemReason(static_cast<int>(error));
             }
@@ -150,8 +162,9 @@ class Mover {
                 }
             }
         }
-        journal_.Clear();
+        // The partial copies left go before the records of them.
         batch.clear();
+        journal_.Clear();
     }
 
   private:
@@ -193,7 +206,7 @@ class Mover {
     const SourceFolder& source_;
     TargetFolder target_;
     std::vector<char> buffer_;  // one for every copy: a fresh megabyte per file is no small cost
-    MoveJournal journal_;       // made at the first batch to get its name, removed at the end
+    MoveJournal journal_;       // made before the first partial copy, removed at the end
 };
 
 }  // namespace

@@ -9,13 +9,17 @@
 #include "FileStamp.h"
 #include "FolderEntries_windows.h"
 #include "MoveJournal_windows.h"
+#include "StateFolder_windows.h"
 
 namespace tavrel {
 
-// The target folder of a move across drives: open, and the volume it lies on.
+// The target folder of a move across drives: open, the volume it lies on and its path as
+// the task names it; and the user's private state folder, open, where the journal goes.
 struct TargetFolder {
     HANDLE handle = nullptr;
     DWORD volume = 0;
+    std::string path;
+    const StateFolder* state = nullptr;
 };
 
 // What became of one file: nothing when it moved, with `stamp` its look in the target

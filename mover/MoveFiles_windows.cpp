@@ -1,11 +1,14 @@
 #include <windows.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <optional>
 
 #include "FolderEntries_windows.h"
 #include "FolderFiles_windows.h"
 #include "FolderTurn.h"
+#include "LegacyLeftovers_windows.h"
 #include "LongPath.h"
 #include "MoveAcrossDrives_windows.h"
 #include "MoveBackCheck_windows.h"
@@ -15,6 +18,7 @@
 #include "NamedTurn.h"
 #include "SettingsFolder.h"
 #include "SourceHold_windows.h"
+#include "StateFolder_windows.h"
 #include "SystemErrorText.h"
 #include "UniqueHandle.h"
 #include "WideText.h"
@@ -194,15 +198,15 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         return outcome;
     }
     const SourceFolder sourceFolder{source.handle.get(), command.sourceFolder, source.status.id};
+    const StateFolder state = preview ? StateFolder() : OpenStateFolder();
     if (!preview) {
-        const std::vector<FolderEntry> leftovers =
-            ListFolder(target.handle.get(), OwnFilesPrefix).entries;
-        InterruptedMoves interrupted =
-            FinishInterruptedMoves(target.handle.get(), leftovers, sourceFolder);
-        outcome.moved = std::move(interrupted.finished);
-        outcome.notMoved = std::move(interrupted.stayed);
-        for (std::string& name : RemoveAbandonedPartialFiles(target.handle.get(), leftovers)) {
-            outcome.notMoved.push_back({std::move(name), std::string(ForeignLeftoverReason)});
+        LegacyLeftovers legacy = SettleLegacyLeftovers(target.handle.get(), sourceFolder);
+        outcome.moved = std::move(legacy.finished);
+        outcome.notMoved = std::move(legacy.stayed);
+        if (state.handle) {
+            InterruptedMoves interrupted = FinishInterruptedMoves(
+                state.handle.get(), sourceFolder, target.handle.get(), command.targetFolder);
+            std::ranges::move(interrupted.finished, std::back_inserter(outcome.moved));
         }
     }
 
@@ -270,7 +274,9 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         }
     }
     std::vector<AcrossDrivesOutcome> copied = MoveAcrossDrives(
-        sourceFolder, across, {target.handle.get(), target.status.id.volume}, command.unchanged);
+        sourceFolder, across,
+        {target.handle.get(), target.status.id.volume, command.targetFolder, &state},
+        command.unchanged);
     for (std::size_t i = 0; i < across.size(); ++i) {
         record(across[i]->name, std::move(copied[i].problem));
         if (copied[i].stamp) {

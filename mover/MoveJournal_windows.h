@@ -5,81 +5,63 @@
 #include <string>
 #include <vector>
 
-#include "FolderEntries_windows.h"
-#include "FolderFiles_windows.h"
+#include "InterruptedMove_windows.h"
 #include "MoveOutcome.h"
 #include "OwnFiles_windows.h"
 
 namespace tavrel {
 
-// The source folder of a move: its identity tells a journal about it from one about
-// another folder; its path, as the task names it, is there for a person reading a journal.
-struct SourceFolder {
-    HANDLE handle = nullptr;
-    std::string path;
-    FileId id;
-};
-
-// A copy about to get its real name in the target folder, and the source it was made of.
-struct JournalEntry {
-    std::wstring name;
-    FileStatus source;
-    FileId copy;
-};
-
 // The most moves one journal names: a batch of copies getting their names together.
 inline constexpr std::size_t MaxJournalEntries = 64;
 
 // Across drives a move ends in two steps: the copy gets its name, then the source is
-// removed. A mover killed between the two leaves the file in both folders. The journal,
-// kept in the target folder for the whole run, names the copies that are getting their
-// names, so that the next mover of the same task finishes those moves. It is the mover's own
-// file (OwnFile): closed to every other user, and held without sharing while the mover
-// lives, so no other mover reads it before its writer is gone.
+// removed. A mover killed between the two leaves the file in both folders, and one killed
+// while copying leaves partial copies. The journal, kept in the user's private state folder
+// (StateFolder_windows.h) for the whole run, names the partial copies of the batch under
+// way, before each is made, and the copies getting their names, so that the next mover of
+// the same task finishes those moves and removes what is left. The names in the target
+// folder are unguessable, and known as the mover's own by the journal alone, never by
+// owners or access lists, which FAT, exFAT and network shares do not keep. It is held
+// without sharing while the mover lives, so no other mover reads it before its writer is
+// gone.
 class MoveJournal {
   public:
-    // Starts an empty journal about `source` in the folder open as `targetFolder`;
-    // without one (`error` tells why) no copy may get its name.
-    static MoveJournal Create(HANDLE targetFolder, const SourceFolder& source, DWORD& error);
+    // Starts an empty journal of the moves from `source` into the target folder named
+    // `targetPath` in the state folder open as `stateFolder`; without one (`error` tells
+    // why) nothing may be copied.
+    static MoveJournal Create(HANDLE stateFolder, const SourceFolder& source,
+                              const std::string& targetPath, DWORD& error);
 
     MoveJournal() = default;
     explicit operator bool() const { return static_cast<bool>(file_); }
 
-    // Records `entries` (MaxJournalEntries at most) as the moves under way, in place of
-    // those before: 0 or the Windows error code.
+    // Each returns 0 or the Windows error code.
+    // A partial copy of this name is about to be made in the target folder.
+    DWORD RecordPartial(const std::wstring& name);
+    // Records `entries` (MaxJournalEntries at most) as the moves under way, beside the
+    // batch's partial copies.
     DWORD Record(const std::vector<JournalEntry>& entries);
-    // No move under way any more.
+    // The batch is done: nothing under way any more.
     DWORD Clear();
 
   private:
-    DWORD Write(const std::string& text);
+    DWORD Write(const std::string& entries);
 
     OwnFile file_;
     std::string header_;
+    std::string partials_;  // the records of the batch's partial copies
 };
 
-// What the journals left in a target folder came to.
+// What the journals killed movers left came to.
 struct InterruptedMoves {
-    std::vector<std::string> finished;  // moves out of the mover's own source folder
-    std::vector<NotMoved> stayed;       // movers' files that are not this mover's to touch
+    std::vector<std::string> finished;  // moves out of the task's source folder
 };
 
-// Finishes the moves that killed movers' journals name in the folder open as
-// `targetFolder`: where the target still holds exactly the copy and the source is
-// unchanged since, the source is removed; where another program has the source open
-// meanwhile, the copy is taken back instead. Only a journal about `own`, the task's
-// source folder whose turn the mover holds, is finished; one about another folder is left
-// to that folder's own mover. A journal tells which files to remove, so only the mover's
-// own is trusted (IsOwnFile, closed to others), no larger than a mover writes; anything else is
-// left alone. `leftovers` are the movers' files in the target folder.
-InterruptedMoves FinishInterruptedMoves(HANDLE targetFolder,
-                                        const std::vector<FolderEntry>& leftovers,
-                                        const SourceFolder& own);
-
-// Removes the partial copies of `leftovers` that movers killed before they finished left
-// in the folder open as `targetFolder`. Returns the names of those left alone, not being
-// the mover's own.
-std::vector<std::string> RemoveAbandonedPartialFiles(HANDLE targetFolder,
-                                                     const std::vector<FolderEntry>& leftovers);
+// Finishes the moves that journals of killed movers of the task from `own` into the
+// folder open as `targetFolder` (named `targetPath`) left in the state folder open as
+// `stateFolder`, and removes their partial copies. Journals of running movers are passed
+// over.
+InterruptedMoves FinishInterruptedMoves(HANDLE stateFolder, const SourceFolder& own,
+                                        HANDLE targetFolder, const std::string& targetPath);
 
 }  // namespace tavrel

@@ -6,12 +6,14 @@
 #include <utility>
 
 #include "OwnFiles_windows.h"
+#include "UnguessableName.h"
 
 namespace tavrel {
 
 namespace {
 
-constexpr int MaxNameAttempts = 1000;
+// A name drawn at random is taken only by chance or by a leftover; a few tries suffice.
+constexpr int MaxNameAttempts = 8;
 
 // What this process is: its user, and the owner its new files get.
 struct Identity {
@@ -118,9 +120,8 @@ bool LetsInOnlyTrusted(PACL list) {
 
 }  // namespace
 
-OwnFile OwnFile::Create(HANDLE folder, std::wstring_view prefix, Access access, DWORD& error) {
-    static unsigned serial = 0;
-    const std::wstring stem = std::wstring(prefix) + std::to_wstring(GetCurrentProcessId()) + L"-";
+OwnFile OwnFile::Create(HANDLE folder, std::wstring_view prefix, Access access, DWORD& error,
+                        const std::function<DWORD(const std::wstring& name)>& record) {
     OpenRequest request;
     request.access = GENERIC_READ | GENERIC_WRITE | DELETE;
     request.disposition = FILE_CREATE;
@@ -129,7 +130,12 @@ OwnFile OwnFile::Create(HANDLE folder, std::wstring_view prefix, Access access, 
     request.security = access == Access::ThisUser ? OwnFileSecurity() : nullptr;
     OwnFile file;
     for (int attempt = 0; attempt < MaxNameAttempts; ++attempt) {
-        file.handle_ = OpenInFolder(folder, stem + std::to_wstring(serial++), request, error);
+        const std::string drawn = UnguessableName("");
+        const std::wstring name = std::wstring(prefix) + std::wstring(drawn.begin(), drawn.end());
+        if (record && (error = record(name)) != 0) {
+            return file;
+        }
+        file.handle_ = OpenInFolder(folder, name, request, error);
         if (file.handle_ || error != ERROR_FILE_EXISTS) {
             file.remove_ = static_cast<bool>(file.handle_);
             return file;

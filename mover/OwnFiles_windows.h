@@ -14,10 +14,9 @@
 namespace tavrel {
 
 // The movers' own files in a target folder (the same names as on POSIX systems, and hidden
-// as well): a copy being made, and the journal of moves to finish.
+// as well): a copy being made, and those earlier movers left there.
 inline constexpr std::wstring_view OwnFilesPrefix = L".tavrel-";
 inline constexpr std::wstring_view PartialPrefix = L".tavrel-partial-";
-inline constexpr std::wstring_view JournalPrefix = L".tavrel-journal-";
 
 // Whom a file of the mover's own lets in.
 enum class Access {
@@ -31,9 +30,12 @@ enum class Access {
 // out of scope, unless released.
 class OwnFile {
   public:
-    // Creates one named `prefix` and a unique ending in the folder open as `folder`;
-    // `error` receives the Windows error code when that fails (the result is then empty).
-    static OwnFile Create(HANDLE folder, std::wstring_view prefix, Access access, DWORD& error);
+    // Creates one named `prefix` and an unguessable ending in the folder open as `folder`,
+    // created exclusively; `record`, where given, is told each name before it is tried and
+    // returns 0 or the Windows error code of why it could not keep it. `error` receives the
+    // Windows error code when that fails (the result is then empty).
+    static OwnFile Create(HANDLE folder, std::wstring_view prefix, Access access, DWORD& error,
+                          const std::function<DWORD(const std::wstring& name)>& record = {});
 
     OwnFile() = default;
     OwnFile(OwnFile&&) noexcept = default;

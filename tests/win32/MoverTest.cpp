@@ -66,6 +66,23 @@ bool HasMoversFiles(const fs::path& folder) {
     return false;
 }
 
+// A journal about moves out of `source` in the user's private state folder, where a killed
+// mover leaves one (%LOCALAPPDATA%\Tavrel): the tests share that folder, so it is known by
+// the path it names.
+bool HasJournalAbout(const fs::path& source) {
+    const wchar_t* local = _wgetenv(L"LOCALAPPDATA");
+    std::error_code error;
+    const std::string path = source.string();
+    for (const auto& entry :
+         fs::directory_iterator(fs::path(local != nullptr ? local : L"") / L"Tavrel", error)) {
+        if (entry.path().filename().wstring().starts_with(L"journal-") &&
+            ReadFile(entry.path()).find(path) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 using WindowsMover = DrivePairs;
 
 // Cmd's move replaces the file under a taken name, or asks in a console nobody sees and
@@ -163,7 +180,8 @@ TEST_F(WindowsMover, AMoveKilledMidWayIsFinishedAtTheNextPass) {
         }
         EXPECT_TRUE(ReadFile(pair.from / "clip.mp4") == bytes);
         EXPECT_EQ(fs::exists(pair.to / "clip.mp4"), c.copyHasItsName);
-        EXPECT_TRUE(HasMoversFiles(pair.to));
+        EXPECT_EQ(HasMoversFiles(pair.to), !c.copyHasItsName) << "the partial copy";
+        EXPECT_TRUE(HasJournalAbout(pair.from));
 
         const MoveOutcome next = RunMover(MoveText(pair.from, "*.mp4", pair.to)).Outcome();
 
@@ -171,6 +189,7 @@ TEST_F(WindowsMover, AMoveKilledMidWayIsFinishedAtTheNextPass) {
         EXPECT_TRUE(Names(pair.from).empty());
         EXPECT_TRUE(ReadFile(pair.to / "clip.mp4") == bytes);
         EXPECT_FALSE(HasMoversFiles(pair.to));
+        EXPECT_FALSE(HasJournalAbout(pair.from));
         fs::remove(pair.to / "clip.mp4");
     }
 }
