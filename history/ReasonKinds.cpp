@@ -8,9 +8,9 @@ namespace tavrel {
 namespace {
 
 // The mover's waits (ReasonKeys.cpp) and the program's own.
-constexpr std::array<std::string_view, 9> WaitKeys = {
+constexpr std::array<std::string_view, 10> WaitKeys = {
     "InUse",          "RecentlyChanged",  "ChangeTimeAhead", "ChangedWhileCopied", "BusyFolder",
-    "FolderLockHeld", "FolderLockHeldBy", "HeldElsewhere",   StillRunningKey,
+    "FolderLockHeld", "FolderLockHeldBy", "HeldElsewhere",   "SourceNotAvailable", StillRunningKey,
 };
 
 }  // namespace

@@ -149,7 +149,15 @@ std::string CanonicalMountPoint(const std::string& point) {
 }
 
 std::optional<std::string> MissingDiskOf(const std::string& path) {
-    const std::optional<std::string> absolute = RealPath(path);
+    // A folder that is not there now is resolved as far as it is, the rest as written: a
+    // card's folder is missing whenever the card is.
+    std::optional<std::string> absolute = RealPath(path);
+    for (std::size_t slash = path.rfind('/'); !absolute && slash != std::string::npos && slash > 0;
+         slash = path.rfind('/', slash - 1)) {
+        if (const std::optional<std::string> existing = RealPath(path.substr(0, slash))) {
+            absolute = WithoutEmptyParts((*existing == "/" ? "" : *existing) + path.substr(slash));
+        }
+    }
     if (!absolute) {
         return std::nullopt;
     }

@@ -29,7 +29,7 @@ std::optional<std::string> MissingDisk(
 // is never looked into: a network disk that no longer answers would hold every move up.
 std::string CanonicalMountPoint(const std::string& point);
 
-// The same for the target folder `path` of this machine, now.
+// The same for the folder `path` of this machine, now, whether it is there or not.
 std::optional<std::string> MissingDiskOf(const std::string& path);
 
 }  // namespace tavrel

@@ -192,6 +192,12 @@ Ran Run(const MoveCommand& command, bool preview) {
     Ran ran;
     MoveOutcome& outcome = ran.outcome;
     const OpenFolder source = OpenFolderNamed(command.sourceFolder, FolderRole::Source);
+    // A card not inserted: its folder is missing, or an empty folder of the system disk
+    // stands where the disk is mounted.
+    if (const std::optional<std::string> disk = MissingDiskOf(command.sourceFolder)) {
+        outcome.waiting = FillReason(SourceNotAvailableForm, *disk, command.sourceFolder);
+        return ran;
+    }
     if (!source.error.empty()) {
         outcome.error = source.error;
         return ran;

@@ -35,7 +35,42 @@ struct OpenFolder {
     std::wstring path;
     FileStatus status;
     std::string error;
+    std::optional<std::string> absentMedia;  // where a missing folder's drive or share is gone
 };
+
+// The root of the drive or share of `path` in its long form: `C:\` for `\\?\C:\Videos`,
+// `\\server\share\` for `\\?\UNC\server\share\Videos`.
+std::wstring VolumeRootOf(std::wstring_view path) {
+    constexpr std::wstring_view Long = L"\\\\?\\", Unc = L"UNC\\";
+    if (path.starts_with(Long)) {
+        path.remove_prefix(Long.size());
+    }
+    if (!path.starts_with(Unc)) {
+        return std::wstring(path.substr(0, 2)) + L"\\";
+    }
+    path.remove_prefix(Unc.size());
+    const std::size_t server = path.find(L'\\');
+    const std::size_t share =
+        server == std::wstring_view::npos ? server : path.find(L'\\', server + 1);
+    return L"\\\\" + std::wstring(path.substr(0, share)) + L"\\";
+}
+
+// The drive or share of the folder `path` (in its long form), when it is not there now: a
+// card reader without its card, a stick not plugged in, a share not reachable. Asked only
+// of a folder that could not be found.
+std::optional<std::string> AbsentMedia(const std::wstring& path, DWORD error) {
+    if (error == ERROR_NOT_READY || error == ERROR_INVALID_DRIVE || error == ERROR_BAD_NETPATH ||
+        error == ERROR_BAD_NET_NAME) {
+        return Narrow(VolumeRootOf(path));
+    }
+    if (error == ERROR_PATH_NOT_FOUND || error == ERROR_FILE_NOT_FOUND) {
+        const std::wstring root = VolumeRootOf(path);
+        if (GetDriveTypeW(root.c_str()) == DRIVE_NO_ROOT_DIR) {
+            return Narrow(root);
+        }
+    }
+    return std::nullopt;
+}
 
 // Held without sharing deletion for the whole run, so that nobody renames or removes the
 // folder (or puts another in its place) while files move in or out of it.
@@ -59,6 +94,7 @@ OpenFolder OpenFolderNamed(const std::string& path, FolderRole role) {
             error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME ||
             error == ERROR_INVALID_DRIVE || error == ERROR_NOT_READY) {
             folder.error = FillReason(FolderMissingForms[index], {}, path);
+            folder.absentMedia = AbsentMedia(folder.path, error);
         } else {
             folder.error = FillReason(FolderCannotOpenForms[index],
                                       SystemErrorText(static_cast<int>(error)), path);
@@ -175,6 +211,11 @@ std::optional<std::string> Foresee(const SourceFolder& source, const FolderEntry
 MoveOutcome Run(const MoveCommand& command, bool preview) {
     MoveOutcome outcome;
     const OpenFolder source = OpenFolderNamed(command.sourceFolder, FolderRole::Source);
+    if (source.absentMedia) {
+        outcome.waiting =
+            FillReason(SourceNotAvailableForm, *source.absentMedia, command.sourceFolder);
+        return outcome;
+    }
     if (!source.error.empty()) {
         outcome.error = source.error;
         return outcome;

@@ -122,6 +122,11 @@ inline constexpr std::string_view FolderUnreadableForms[] = {
 inline constexpr std::string_view NoMatchError = "The system cannot find the file specified.";
 inline constexpr std::string_view SameFolderError =
     "The source and the target are the same folder; nothing to move.";
+// A source on a disk or share that comes and goes (a card not inserted, a disk not
+// mounted, a share not there): the normal state of such a task, a wait and no problem.
+inline constexpr std::string_view SourceNotAvailableForm =
+    "The source folder \"%p\" is on a disk or share that is not there now (%1); its files "
+    "move once it is back.";
 inline constexpr std::string_view DiskNotMountedForm =
     "The target folder \"%p\" lies where a disk of its own is mounted (%1), and that disk is "
     "not mounted now; nothing is moved, so that nothing fills the system disk instead.";

@@ -48,6 +48,7 @@ constexpr ReasonForm Forms[] = {
     {"SourceUnreadable", FolderUnreadableForms[0]},
     {"TargetUnreadable", FolderUnreadableForms[1]},
     {"DiskNotMounted", DiskNotMountedForm},
+    {"SourceNotAvailable", SourceNotAvailableForm},
     // Last: it ends as most file reasons do.
     {"SystemError", SystemReasonForm},
 };

@@ -8,6 +8,7 @@
 
 #include "InterpreterRun.h"
 #include "MissingDisk.h"
+#include "MoveOutcome.h"
 #include "TemporaryFolder.h"
 
 namespace tavrel::testing {
@@ -149,6 +150,33 @@ TEST(MissingDisk, TheMoverMovesNothingOntoTheSystemDiskInstead) {
         << result.output;
     EXPECT_TRUE(fs::exists(source / "clip.mp4"));
     EXPECT_FALSE(fs::exists(fs::path(stick) / "DCIM" / "clip.mp4"));
+    fs::remove_all(stick);
+}
+
+// A task whose source is a card or stick that is not inserted waits for it, as a card
+// that comes and goes is normal: no problem, nothing moved, whether its folder is missing
+// or an empty folder of the system disk stands where it is mounted.
+TEST(MissingDisk, ASourceOnADiskNotThereWaitsForIt) {
+    if (geteuid() != 0 || !fs::is_directory("/media")) {
+        GTEST_SKIP() << "only root can make a folder under /media";
+    }
+    std::string stick = "/media/tavrel-test-XXXXXX";
+    ASSERT_NE(mkdtemp(stick.data()), nullptr);
+    TemporaryFolder target;
+    for (const std::string& source : {stick + "/DCIM", stick + "/gone/DCIM"}) {
+        SCOPED_TRACE(source);
+        fs::create_directory(stick + "/DCIM");
+        WriteFile(fs::path(stick) / "DCIM" / "clip.mp4", "clip");
+
+        const MoveOutcome outcome = ReadMoveReport(
+            RunInterpreter(MoveParameters(source, "*.mp4", target.path().string()), {"--report"})
+                .output);
+
+        EXPECT_EQ(outcome.waitingKey, (ReasonKey{"SourceNotAvailable", "/media"}));
+        EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+        EXPECT_TRUE(outcome.moved.empty());
+        EXPECT_FALSE(fs::exists(target / "clip.mp4"));
+    }
     fs::remove_all(stick);
 }
 

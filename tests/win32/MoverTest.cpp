@@ -18,6 +18,7 @@
 #include "MoverProcess.h"
 #include "TemporaryFolder.h"
 #include "UniqueHandle.h"
+#include "WideText.h"
 
 namespace tavrel::testing {
 namespace {
@@ -620,6 +621,29 @@ TEST_F(WindowsMover, AReadOnlyFileMovesAndStaysReadOnly) {
         EXPECT_NE(GetFileAttributesW(now.c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
         SetFileAttributesW(now.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
+}
+
+// A task whose source is on a drive that is not there (a card reader's letter with no
+// card, a stick not plugged in) waits for it: no problem, nothing moved.
+TEST_F(WindowsMover, ASourceOnADriveNotThereWaitsForIt) {
+    std::wstring absent;
+    for (wchar_t letter = L'Q'; letter <= L'Y' && absent.empty(); ++letter) {
+        const std::wstring root = std::wstring(1, letter) + L":\\";
+        if (GetDriveTypeW(root.c_str()) == DRIVE_NO_ROOT_DIR) {
+            absent = root;
+        }
+    }
+    if (absent.empty()) {
+        GTEST_SKIP() << "every drive letter from Q: to Y: is in use";
+    }
+    const Pair& pair = pairs.front();
+
+    const MoveOutcome outcome =
+        RunMover(MoveText(fs::path(absent) / L"DCIM", "*.mp4", pair.to)).Outcome();
+
+    EXPECT_EQ(outcome.waitingKey.key, "SourceNotAvailable") << outcome.waiting << outcome.error;
+    EXPECT_EQ(outcome.waitingKey.detail, Narrow(absent));
+    EXPECT_TRUE(outcome.error.empty()) << outcome.error;
 }
 
 }  // namespace
