@@ -24,6 +24,8 @@ export ASAN_OPTIONS="detect_leaks=1:detect_stack_use_after_return=1:strict_strin
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
 rm -rf "$reports"
 mkdir -p "$reports"
+# Tests run the mover as other users too (nobody): their reports are written here as well.
+chmod 1777 "$reports"
 
 status=0
 cmake --build "$build" --parallel "$(nproc)" || status=1
