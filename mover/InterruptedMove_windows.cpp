@@ -64,6 +64,16 @@ bool IsTheCopy(const FileStatus& found, const JournalEntry& entry, bool keepsIds
 
 }  // namespace
 
+std::string ReadJournal(HANDLE file, ULONGLONG size) {
+    std::string text(static_cast<std::size_t>(size), '\0');
+    DWORD got = 0;
+    if (!ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &got, nullptr)) {
+        return {};
+    }
+    text.resize(got);
+    return text;
+}
+
 std::string EntryStampsText(const JournalEntry& entry) {
     return Identity(entry.source.id) + " " + std::to_string(entry.source.size) + " " +
            std::to_string(entry.source.lastWrite) + " " + Identity(entry.copy);

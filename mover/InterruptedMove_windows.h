@@ -25,6 +25,9 @@ struct JournalEntry {
     FileId copy;
 };
 
+// The first `size` bytes of the journal open as `file`; nothing when it cannot be read.
+std::string ReadJournal(HANDLE file, ULONGLONG size);
+
 // How a journal writes an entry's source and copy, and reads it back.
 std::string EntryStampsText(const JournalEntry& entry);
 bool ParseEntryStamps(const std::string& name, const std::string& text, JournalEntry& entry);

@@ -63,16 +63,6 @@ std::optional<Journal> Parse(const std::string& text) {
     return journal;
 }
 
-std::string ReadAll(HANDLE file, ULONGLONG size) {
-    std::string text(static_cast<std::size_t>(size), '\0');
-    DWORD got = 0;
-    if (!ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &got, nullptr)) {
-        return {};
-    }
-    text.resize(got);
-    return text;
-}
-
 }  // namespace
 
 LegacyLeftovers SettleLegacyLeftovers(HANDLE targetFolder, const SourceFolder& own) {
@@ -94,7 +84,7 @@ LegacyLeftovers SettleLegacyLeftovers(HANDLE targetFolder, const SourceFolder& o
                     leaveAlone(file.name);
                     return;
                 }
-                const std::optional<Journal> journal = Parse(ReadAll(handle, status.size));
+                const std::optional<Journal> journal = Parse(ReadJournal(handle, status.size));
                 if (journal && journal->source != own.id) {
                     return;
                 }

@@ -83,16 +83,6 @@ std::optional<Journal> Parse(const std::string& text) {
     return journal;
 }
 
-std::string ReadAll(HANDLE file, ULONGLONG size) {
-    std::string text(static_cast<std::size_t>(size), '\0');
-    DWORD got = 0;
-    if (!ReadFile(file, text.data(), static_cast<DWORD>(text.size()), &got, nullptr)) {
-        return {};
-    }
-    text.resize(got);
-    return text;
-}
-
 // Opens the file `name` in `folder` without sharing anything, to remove it: fails while a
 // running mover holds it.
 UniqueHandle OpenToRemove(HANDLE folder, const std::wstring& name) {
@@ -171,7 +161,7 @@ InterruptedMoves FinishInterruptedMoves(HANDLE stateFolder, const SourceFolder& 
         if (!file || !StatusOf(file.get(), status) || status.size > MaxJournalBytes) {
             continue;  // a running mover's, or not one a mover writes
         }
-        const std::optional<Journal> journal = Parse(ReadAll(file.get(), status.size));
+        const std::optional<Journal> journal = Parse(ReadJournal(file.get(), status.size));
         if (!journal || (!journal->sourcePath.empty() &&
                          (journal->sourcePath != own.path || journal->targetPath != targetPath))) {
             continue;
