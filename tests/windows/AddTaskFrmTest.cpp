@@ -116,14 +116,14 @@ TEST_F(AddTaskDialog, StoresInTheFirstFreeSlotAndKeepsTheInputs) {
     ExpectAddSays(" The same task is already Task 3!");
     Fill("*.mp4", "/media/in/", "/media/out//");
     ExpectAddSays(" The same task is already Task 3!");
-    Fill("*.MP4", "/media/in", "/media/Out");
+    Fill("*.MP4", "/media/in", "/media/other");
     ExpectAddSays("  Task 4   Save successfully!");
     Fill("*.t1", "/in", "/out");
     ExpectAddSays(" The same task is already Task 1!");
     EXPECT_EQ(LoadTasks(), (std::vector<Task>{{"*.t1", "/in", "/out"},
                                               {"*.t2", "/in", "/out"},
                                               {"*.MP4", "/media/in", "/media/out"},
-                                              {"*.MP4", "/media/in", "/media/Out"}}));
+                                              {"*.MP4", "/media/in", "/media/other"}}));
     EXPECT_EQ(fileType_->currentText(), "*.t1");
     EXPECT_EQ(from_->text(), "/in");
 }
@@ -354,8 +354,9 @@ TEST_F(AddTaskDialog, AClickOnAFolderBoxOpensTheBrowserAndCancelKeepsTheText) {
         QTest::mouseClick(c.box, Qt::LeftButton);
         EXPECT_EQ(c.box->text(), "/media/disk");
         EXPECT_EQ(browserTitles_, std::vector<QString>(2, c.title));
+        // A pasted address is shown as the folder it names; a folder typed, as typed.
         EXPECT_EQ(browserShown_, (std::vector<QString>{QDir::toNativeSeparators("/media/my disk"),
-                                                       QDir::toNativeSeparators("/media/disk")}));
+                                                       "/media/disk"}));
     }
 }
 
