@@ -79,10 +79,16 @@ test)
     for suite in "$root"/scripts/suites/*.sh; do
         [ -e "$suite" ] || continue
         echo "== suite $(basename "$suite" .sh)"
+        started=$SECONDS
         bash "$suite" "$root" || status=1
+        echo "== suite $(basename "$suite" .sh) took $((SECONDS - started)) s"
     done
+    started=$SECONDS
     build_all ON
+    echo "== main build took $((SECONDS - started)) s"
+    started=$SECONDS
     (cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600) || status=1
+    echo "== main tests took $((SECONDS - started)) s"
     exit "$status"
     ;;
 *)
