@@ -8,14 +8,16 @@ namespace tavrel {
 FinishedEntry FinishEntry(const MoveFolder& source, const MoveFolder& target,
                           const JournalEntry& entry, AsideName& removing, AsideName& withdrawn) {
     const char* name = entry.name.c_str();
+    const char* placed = entry.Placed().c_str();
     const Likeness copyLikeness =
         Where(target.lastingNumbers, entry.copyStamped ? Likeness::Stamp : Likeness::Identity);
     const Likeness sourceLikeness = Where(source.lastingNumbers, Likeness::Stamp);
     struct stat now {};
-    const bool copyPlaced = StatusOf(target.fd, name, now) && Alike(now, entry.copy, copyLikeness);
+    const bool copyPlaced =
+        StatusOf(target.fd, placed, now) && Alike(now, entry.copy, copyLikeness);
     // Killed while the copy was taken back, for a source that stays: the copy goes, unless
     // nothing has the source's name any more and the copy is all that is left of it.
-    const Aside withdrawnAside = SettleAside(target.fd, withdrawn.name, entry.name, entry.copy,
+    const Aside withdrawnAside = SettleAside(target.fd, withdrawn.name, entry.Placed(), entry.copy,
                                              copyLikeness, StatusOf(source.fd, name, now));
     // Killed while the source was removed: finished, once the copy still has its name.
     const Aside removingAside =
@@ -44,7 +46,7 @@ FinishedEntry FinishEntry(const MoveFolder& source, const MoveFolder& target,
     int error = 0;
     if (SourceHold::Take(source.fd, entry.name, false).InUse()) {
         const Removal removal =
-            RemoveIfStill(target.fd, entry.name, withdrawn, entry.copy, copyLikeness, error);
+            RemoveIfStill(target.fd, entry.Placed(), withdrawn, entry.copy, copyLikeness, error);
         if (removal == Removal::PutAside || removal == Removal::Stuck) {
             finished.waitingAs = withdrawn.name;
         }

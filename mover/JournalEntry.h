@@ -15,6 +15,11 @@ struct JournalEntry {
     // number of a file removed, and the next file under the copy's name may get it. A
     // journal of an earlier mover names the copy by its identity alone.
     bool copyStamped = true;
+    // The name the copy takes in the target folder, when not its own (a task that keeps both
+    // files of one name).
+    std::string placedAs;
+
+    const std::string& Placed() const { return placedAs.empty() ? name : placedAs; }
 };
 
 }  // namespace tavrel

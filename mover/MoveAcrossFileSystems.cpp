@@ -17,6 +17,7 @@
 #include "RemoveIfStill.h"
 #include "SourceHold.h"
 #include "SystemErrorText.h"
+#include "TargetNames.h"
 
 namespace tavrel {
 
@@ -31,10 +32,12 @@ constexpr std::size_t BatchFiles = 64;
 constexpr off_t BatchBytes = off_t{256} << 20;
 
 struct Pending {
-    Pending(const MatchingEntry* entry, std::optional<std::string>* result)
-        : entry(entry), result(result) {}
+    Pending(const MatchingEntry* entry, const MoveCommand& command,
+            std::optional<std::string>* result)
+        : entry(entry), names(command, entry->name), result(result) {}
 
     const MatchingEntry* entry;
+    TargetNames names;  // its name in the target folder
     std::optional<std::string>* result;
     SourceHold hold;
     PartialFile partial;
@@ -83,8 +86,9 @@ std::optional<std::string> Copy(const MoveFolder& source, int folderError, int t
     if (removeError != 0) {
         return CannotRemoveReason(removeError);
     }
-    struct stat existing {};
-    if (fstatat(targetDir, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    // A name taken already costs no copy: a task that keeps both files looks for a free one.
+    if (NameTaken(targetDir, pending.names.Current()) &&
+        !pending.names.Next(NameTakenIn(targetDir))) {
         return std::string(TargetExistsReason);
     }
     if (pending.hold.fd() < 0) {
@@ -137,12 +141,22 @@ std::optional<std::string> Check(const Pending& pending) {
 // rename sets) is read through the descriptor still open, whatever happens to the name next.
 std::optional<std::string> Place(int targetDir, bool lastingNumbers, MoveJournal& journal,
                                  Pending& pending) {
-    const std::string& name = pending.entry->name;
-    const int error =
-        RenameNoReplace(targetDir, pending.partial.name().c_str(), targetDir, name.c_str(),
-                        [&](const struct stat* placeholder) {
-                            return journal.RecordPlaceholder(name, placeholder, pending.copy);
-                        });
+    int error = 0;
+    while (true) {
+        const std::string& name = pending.names.Current();
+        error =
+            RenameNoReplace(targetDir, pending.partial.name().c_str(), targetDir, name.c_str(),
+                            [&](const struct stat* placeholder) {
+                                return journal.RecordPlaceholder(name, placeholder, pending.copy);
+                            });
+        if (error != EEXIST || !pending.names.Next(NameTakenIn(targetDir))) {
+            break;
+        }
+        // Taken since it was found free: the journal learns the next name before it is taken.
+        if ((error = journal.RecordPlacedAs(pending.index, pending.names.Current())) != 0) {
+            break;
+        }
+    }
     if (error == EEXIST) {
         return std::string(TargetExistsReason);
     }
@@ -183,8 +197,8 @@ std::optional<std::string> RemoveSource(const MoveFolder& source, const MoveFold
                 problem = std::string(ChangedWhileCopiedReason);
         }
     }
-    switch (RemoveIfStill(target.fd, name, journal.Withdrawn(pending.index), pending.copy,
-                          Likeness::Identity, error)) {
+    switch (RemoveIfStill(target.fd, pending.names.Current(), journal.Withdrawn(pending.index),
+                          pending.copy, Likeness::Identity, error)) {
         case Removal::Removed:
             return problem;
         case Removal::PutAside:
@@ -217,7 +231,11 @@ void FinishBatch(const MoveFolder& source, Batch& batch, const MoveFolder& targe
         *pending.result = syncError != 0 ? std::optional(SystemReason(syncError)) : Check(pending);
         if (!*pending.result) {
             pending.index = journalled.size();
-            journalled.push_back({pending.entry->name, pending.hold.before(), pending.copy});
+            JournalEntry& entry =
+                journalled.emplace_back(pending.entry->name, pending.hold.before(), pending.copy);
+            if (pending.names.Renamed()) {
+                entry.placedAs = pending.names.Current();
+            }
         } else {
             pending.hold = SourceHold();
         }
@@ -240,7 +258,7 @@ void FinishBatch(const MoveFolder& source, Batch& batch, const MoveFolder& targe
                                   ? KeptInBothReason(flushError)
                                   : RemoveSource(source, target, pending, batch.journal);
             if (!*pending.result) {
-                moved(pending.entry->name, pending.stamp);
+                moved(pending.entry->name, pending.names.Current(), pending.stamp);
             }
         }
         pending.hold = SourceHold();  // its file is done: whoever waits for it goes on
@@ -255,7 +273,7 @@ void FinishBatch(const MoveFolder& source, Batch& batch, const MoveFolder& targe
 
 std::vector<std::optional<std::string>> MoveAcrossFileSystems(
     const MoveFolder& source, const std::vector<MatchingEntry>& entries, const MoveFolder& target,
-    const StateFolder& state, const FileMoved& moved) {
+    const StateFolder& state, const MoveCommand& command, const FileMoved& moved) {
     std::vector<std::optional<std::string>> results(entries.size());
     if (!state.fd && !entries.empty()) {
         const std::string problem =
@@ -275,7 +293,7 @@ std::vector<std::optional<std::string>> MoveAcrossFileSystems(
                 continue;
             }
         }
-        Pending& pending = batch.pending.emplace_back(&entries[i], &results[i]);
+        Pending& pending = batch.pending.emplace_back(&entries[i], command, &results[i]);
         results[i] = Copy(source, folderError, target.fd, batch.journal, pending);
         if (results[i]) {
             batch.pending.pop_back();  // drops its partial file at once: the disk may be full

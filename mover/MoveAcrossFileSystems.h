@@ -7,16 +7,19 @@
 
 #include "FileStamp.h"
 #include "MatchingEntries.h"
+#include "MoveCommand.h"
 #include "MoveFolder.h"
 #include "StateFolder.h"
 
 namespace tavrel {
 
-// Called with each file that moved and how it looks in the target folder, as soon as its
-// move is done.
-using FileMoved = std::function<void(const std::string& name, const FileStamp& stamp)>;
+// Called with each file that moved, the name it took in the target folder and how it looks
+// there, as soon as its move is done.
+using FileMoved =
+    std::function<void(const std::string& name, const std::string& placed, const FileStamp& stamp)>;
 
-// Moves files from `source` into `target` on another file system, keeping their names:
+// Moves files from `source` into `target` on another file system, keeping their names
+// (or, where `command` keeps both files of one name, under the next free numbered one):
 // copy each, held still (SourceHold), into a hidden partial file, flush the copies to disk,
 // give them their names without replacing, make the names durable, and only then remove
 // the sources, journalled in the private `state` folder so that a kill between the two is
@@ -27,6 +30,6 @@ using FileMoved = std::function<void(const std::string& name, const FileStamp& s
 // it stayed.
 std::vector<std::optional<std::string>> MoveAcrossFileSystems(
     const MoveFolder& source, const std::vector<MatchingEntry>& entries, const MoveFolder& target,
-    const StateFolder& state, const FileMoved& moved);
+    const StateFolder& state, const MoveCommand& command, const FileMoved& moved);
 
 }  // namespace tavrel

@@ -19,6 +19,12 @@ struct MoveCommand {
     // Moving one file back: `pattern` is then that file's exact name, and it moves only
     // while it still looks like this.
     std::optional<FileStamp> unchanged;
+    // A file whose name is taken in the target folder moves under the next free numbered
+    // name ("GOPR0001 (2).MP4") instead of staying.
+    bool keepBoth = false;
+    // Moving one file back: the name it takes in the target folder, its own from before it
+    // was moved under a numbered one.
+    std::optional<std::string> placeAs;
 };
 
 struct ParsedCommand {

@@ -24,6 +24,7 @@
 #include "SettingsFolder.h"
 #include "SourceHold.h"
 #include "StateFolder.h"
+#include "TargetNames.h"
 #include "UniqueFd.h"
 #include "WildcardMatch.h"
 
@@ -55,16 +56,17 @@ bool IsSettingsFolder(const struct stat& folder) {
     return stat(".", &current) == 0 && SameFile(current, folder);
 }
 
-// Records an empty file that holds a name for the file `renamed` (RenameNoReplace).
-using PlaceholderRecord =
-    std::function<int(const struct stat* placeholder, const struct stat& renamed)>;
+// Records an empty file that holds the name `name` for the file `renamed` (RenameNoReplace).
+using PlaceholderRecord = std::function<int(const std::string& name, const struct stat* placeholder,
+                                            const struct stat& renamed)>;
 
 // Nothing when renamed, with `stamp` the file's look in the target folder (read through
 // the held descriptor, with the change time the rename set); else why not, or nothing and
 // `across` set when the entry must be copied to the other file system.
 std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry,
-                                  const MoveFolder& target, const PlaceholderRecord& record,
-                                  std::optional<FileStamp>& stamp, bool& across) {
+                                  const MoveFolder& target, TargetNames& names,
+                                  const PlaceholderRecord& record, std::optional<FileStamp>& stamp,
+                                  bool& across) {
     const SourceHold hold = SourceHold::Take(sourceDir, entry.name, entry.expected.has_value());
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
@@ -72,12 +74,16 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry,
     if (std::optional<std::string> changed = ChangedSinceMoved(hold, entry)) {
         return changed;
     }
-    const char* name = entry.name.c_str();
-    const int error =
-        RenameNoReplace(sourceDir, name, target.fd, name, [&](const struct stat* placeholder) {
-            struct stat file {};
-            return fstat(hold.fd(), &file) == 0 ? record(placeholder, file) : errno;
-        });
+    int error = 0;
+    do {
+        const std::string& placed = names.Current();
+        error = RenameNoReplace(
+            sourceDir, entry.name.c_str(), target.fd, placed.c_str(),
+            [&](const struct stat* placeholder) {
+                struct stat file {};
+                return fstat(hold.fd(), &file) == 0 ? record(placed, placeholder, file) : errno;
+            });
+    } while (error == EEXIST && names.Next(NameTakenIn(target.fd)));
     struct stat renamed {};
     if (error == 0 && fstat(hold.fd(), &renamed) == 0) {
         stamp = StampOf(renamed, target.lastingNumbers);
@@ -99,7 +105,8 @@ struct Foresight {
 // Why a move of the entry would leave it where it is now, asked in the order the move
 // asks: nothing when it would move.
 std::optional<std::string> Foresee(const MoveFolder& source, const MatchingEntry& entry,
-                                   int targetDir, bool across, const Foresight& foresight) {
+                                   int targetDir, TargetNames& names, bool across,
+                                   const Foresight& foresight) {
     const SourceHold hold =
         SourceHold::Take(source.fd, entry.name, across || entry.expected.has_value());
     if (hold.state() == SourceHold::State::Refused) {
@@ -108,8 +115,7 @@ std::optional<std::string> Foresee(const MoveFolder& source, const MatchingEntry
     if (std::optional<std::string> changed = ChangedSinceMoved(hold, entry)) {
         return changed;
     }
-    struct stat existing {};
-    if (fstatat(targetDir, entry.name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) {
+    if (NameTakenIn(targetDir)(names.Current()) && !names.Next(NameTakenIn(targetDir))) {
         return std::string(TargetExistsReason);
     }
     if (foresight.targetError != 0) {
@@ -139,31 +145,31 @@ class Progress {
         }
     }
 
-    void Moved(const std::string& name, std::optional<FileStamp> stamp) {
+    // The file `name` moved, as `placed` in the target folder.
+    void Moved(const std::string& name, const std::string& placed, std::optional<FileStamp> stamp) {
         if (!reported_.insert(name).second) {
             return;
         }
         outcome_.moved.push_back(name);
+        if (placed != name) {
+            outcome_.placedAs.emplace(name, placed);
+        }
         if (!moving_) {
             return;
         }
         struct stat status {};
-        if (!stamp && StatusOf(target_.fd, name.c_str(), status)) {
+        if (!stamp && StatusOf(target_.fd, placed.c_str(), status)) {
             stamp = StampOf(status, target_.lastingNumbers);
         }
         Ready();
         if (stamp) {
-            log_.Add(name, *stamp);
+            log_.Add(name, placed, *stamp);
             outcome_.stamps.emplace(name, *stamp);
         }
     }
 
-    void Record(const std::string& name, std::optional<std::string> problem) {
-        if (problem) {
-            outcome_.notMoved.push_back({name, std::move(*problem)});
-        } else {
-            Moved(name, std::nullopt);
-        }
+    void Stayed(const std::string& name, std::string problem) {
+        outcome_.notMoved.push_back({name, std::move(problem)});
     }
 
   private:
@@ -233,19 +239,19 @@ Ran Run(const MoveCommand& command, bool preview) {
         LegacyLeftovers legacy = SettleLegacyLeftovers(sourceFolder, targetFolder);
         std::ranges::move(legacy.stayed, std::back_inserter(outcome.notMoved));
         for (const std::string& name : legacy.finished) {
-            progress.Moved(name, std::nullopt);
+            progress.Moved(name, name, std::nullopt);
         }
         if (state.fd) {
             // What a killed run moved before it could tell, then what it left half done.
             progress.Ready();
             TakeMovedLogs(state.fd.get(), sourceFolder, targetFolder,
-                          [&progress](const std::string& name, const FileStamp& stamp) {
-                              progress.Moved(name, stamp);
+                          [&progress](const LoggedMove& move) {
+                              progress.Moved(move.name, move.placed, move.stamp);
                           });
             InterruptedMoves interrupted =
                 FinishInterruptedMoves(state.fd.get(), sourceFolder, targetFolder);
-            for (const std::string& name : interrupted.finished) {
-                progress.Moved(name, std::nullopt);
+            for (const PlacedFile& file : interrupted.finished) {
+                progress.Moved(file.name, file.placed, std::nullopt);
             }
             std::ranges::move(interrupted.stayed, std::back_inserter(outcome.notMoved));
             held = std::move(interrupted.held);
@@ -274,16 +280,17 @@ Ran Run(const MoveCommand& command, bool preview) {
     // Begun at the first name held by an empty file for a file renamed over it, on a file
     // system that cannot refuse to replace in a rename.
     MoveJournal placeholders;
-    const auto recordPlaceholder = [&](const std::string& name, const struct stat* placeholder,
-                                       const struct stat& renamed) {
+    const PlaceholderRecord recordPlaceholder = [&](const std::string& name,
+                                                    const struct stat* placeholder,
+                                                    const struct stat& renamed) {
         int error = state.error;
         if (!placeholders && state.fd) {
             placeholders = MoveJournal::Begin(state.fd.get(), sourceFolder, targetFolder, error);
         }
         return placeholders ? placeholders.RecordPlaceholder(name, placeholder, renamed) : error;
     };
-    const auto record = [&progress](const std::string& name, std::optional<std::string> problem) {
-        progress.Record(name, std::move(problem));
+    const auto stayed = [&progress](const std::string& name, std::string_view problem) {
+        progress.Stayed(name, std::string(problem));
     };
     for (const MatchingEntry& entry : listing.entries) {
         if (held.contains(entry.name)) {
@@ -298,48 +305,50 @@ Ran Run(const MoveCommand& command, bool preview) {
         }
         anyMatch = true;
         if (ownFile) {
-            record(entry.name, std::string(ProgramFileReason));
+            stayed(entry.name, ProgramFileReason);
         } else if (entry.hidden) {
-            record(entry.name, std::string(HiddenReason));
+            stayed(entry.name, HiddenReason);
         } else if (entry.kind == EntryKind::Link) {
-            record(entry.name, std::string(LinkReason));
+            stayed(entry.name, LinkReason);
         } else if (entry.kind == EntryKind::Other) {
-            record(entry.name, std::string(NotAFileReason));
+            stayed(entry.name, NotAFileReason);
         } else if (preview) {
-            record(entry.name,
-                   Foresee(sourceFolder, entry, target.fd.get(), !sameFileSystem, foresight));
+            TargetNames names(command, entry.name);
+            if (const std::optional<std::string> problem = Foresee(
+                    sourceFolder, entry, target.fd.get(), names, !sameFileSystem, foresight)) {
+                stayed(entry.name, *problem);
+            } else {
+                progress.Moved(entry.name, names.Current(), std::nullopt);
+            }
         } else if (!sameFileSystem) {
             across.push_back(entry);
         } else {
             progress.Ready();
             bool mustCopy = false;
             std::optional<FileStamp> stamp;
-            std::optional<std::string> problem = Rename(
-                source.fd.get(), entry, targetFolder,
-                [&](const struct stat* placeholder, const struct stat& renamed) {
-                    return recordPlaceholder(entry.name, placeholder, renamed);
-                },
-                stamp, mustCopy);
+            TargetNames names(command, entry.name);
+            const std::optional<std::string> problem = Rename(
+                source.fd.get(), entry, targetFolder, names, recordPlaceholder, stamp, mustCopy);
             if (mustCopy) {
                 across.push_back(entry);
             } else if (problem) {
-                record(entry.name, std::move(problem));
+                stayed(entry.name, *problem);
             } else {
-                progress.Moved(entry.name, stamp);
+                progress.Moved(entry.name, names.Current(), stamp);
             }
         }
     }
     if (!across.empty()) {
         progress.Ready();
     }
-    std::vector<std::optional<std::string>> copied =
-        MoveAcrossFileSystems(sourceFolder, across, targetFolder, state,
-                              [&progress](const std::string& name, const FileStamp& stamp) {
-                                  progress.Moved(name, stamp);
-                              });
+    const std::vector<std::optional<std::string>> copied = MoveAcrossFileSystems(
+        sourceFolder, across, targetFolder, state, command,
+        [&progress](const std::string& name, const std::string& placed, const FileStamp& stamp) {
+            progress.Moved(name, placed, stamp);
+        });
     for (std::size_t i = 0; i < across.size(); ++i) {
         if (copied[i]) {
-            record(across[i].name, std::move(copied[i]));
+            stayed(across[i].name, *copied[i]);
         }
     }
     if (!anyMatch) {

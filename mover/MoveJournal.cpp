@@ -35,6 +35,7 @@ constexpr std::string_view EntryTag = "entry";              // name, stamps, rem
 constexpr std::string_view RemovingTag = "removing";        // entry index, name
 constexpr std::string_view WithdrawnTag = "withdrawn";      // entry index, name
 constexpr std::string_view PlaceholderTag = "placeholder";  // name, identity
+constexpr std::string_view PlacedAsTag = "placed-as";       // entry index, name
 // name, the identity and size of the file to be renamed over it, once the name was found
 // free
 constexpr std::string_view PlaceholderForTag = "placeholder-for";
@@ -91,6 +92,11 @@ bool IsOwnName(const std::string& name, std::string_view prefix) {
     return name.starts_with(prefix) && name.find('/') == std::string::npos;
 }
 
+// A name within the target folder, not a path or the folder itself.
+bool IsPlainName(const std::string& name) {
+    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
+}
+
 // The journal's records; nothing when it is not about this source folder. A record cut
 // short by a kill is left out.
 std::optional<Journal> Parse(const std::string& text, const MoveFolder& source) {
@@ -125,6 +131,11 @@ std::optional<Journal> Parse(const std::string& text, const MoveFolder& source) 
             journal.removing.push_back(fields[i + 3]);
             journal.withdrawn.push_back(fields[i + 4]);
             i += 5;
+        } else if (tag == PlacedAsTag && left >= 2 &&
+                   ReadIndex(fields[i + 1], journal.entries.size(), index) &&
+                   IsPlainName(fields[i + 2])) {
+            journal.entries[index].placedAs = fields[i + 2];
+            i += 3;
         } else if (tag == PlaceholderForTag && left >= 2 &&
                    fields[i + 1].find('/') == std::string::npos) {
             Placeholder& placeholder = journal.placeholders.emplace_back();
@@ -226,12 +237,25 @@ int MoveJournal::RecordEntries(const std::vector<JournalEntry>& entries) {
         AddField(records, EntryStampsText(entry));
         AddField(records, asides.removing.name);
         AddField(records, asides.withdrawn.name);
+        if (!entry.placedAs.empty()) {
+            AddField(records, PlacedAsTag);
+            AddField(records, std::to_string(asides_.size() - 1));
+            AddField(records, entry.placedAs);
+        }
     }
     const int error = Append(records);
     if (error != 0) {
         asides_.resize(first);
     }
     return error;
+}
+
+int MoveJournal::RecordPlacedAs(std::size_t index, const std::string& placed) {
+    std::string record;
+    AddField(record, PlacedAsTag);
+    AddField(record, std::to_string(index));
+    AddField(record, placed);
+    return Append(record);
 }
 
 int MoveJournal::RecordPlaceholder(const std::string& name, const struct stat* placeholder,
@@ -318,7 +342,7 @@ void HoldForTheirTask(const MoveFolder& source, const Journal& journal, Interrup
             StatusOf(source.fd, entry.name.c_str(), now) &&
             Alike(now, entry.source, Where(source.lastingNumbers, Likeness::Stamp));
         const bool copyThere =
-            !known || (StatusOf(other.fd, entry.name.c_str(), now) &&
+            !known || (StatusOf(other.fd, entry.Placed().c_str(), now) &&
                        Alike(now, entry.copy,
                              Where(other.lastingNumbers,
                                    entry.copyStamped ? Likeness::Stamp : Likeness::Identity)));
@@ -371,7 +395,7 @@ InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
             const FinishedEntry finished =
                 FinishEntry(source, target, entry, journal.Removing(i), journal.Withdrawn(i));
             if (finished.moved) {
-                moves.finished.push_back(entry.name);
+                moves.finished.push_back({entry.name, entry.Placed()});
             }
             if (finished.waitingAs) {
                 moves.stayed.push_back(

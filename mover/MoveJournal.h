@@ -14,9 +14,15 @@
 
 namespace tavrel {
 
+// A file moved, by its name in the source folder and the one it took in the target folder.
+struct PlacedFile {
+    std::string name;
+    std::string placed;
+};
+
 // What the journals killed movers left came to.
 struct InterruptedMoves {
-    std::vector<std::string> finished;  // moves out of the task's source folder
+    std::vector<PlacedFile> finished;  // moves out of the task's source folder
     // Files put aside that wait for their names, and sources another task's stopped move
     // has copied already, which wait for that task.
     std::vector<NotMoved> stayed;
@@ -29,10 +35,10 @@ struct InterruptedMoves {
 // the user's private state folder (StateFolder.h) and removed when the batch is done, lets
 // the next mover of the same task finish the move and clear what the killed one left. It
 // records, before each happens: the name of each partial copy, the copies about to get
-// their names with the sources they were made of, and the names the files are put aside
-// under while they are removed (RemoveIfStill). The names in the source and target folders
-// are unguessable, so the journal, which nobody else can write, is what tells them as the
-// mover's own. It is locked while its writer lives, so no other mover finishes it early.
+// their names (and which, where not their own) with the sources they were made of, and the names
+// the files are put aside under while they are removed (RemoveIfStill). The names in the source and
+// target folders are unguessable, so the journal, which nobody else can write, is what tells them
+// as the mover's own. It is locked while its writer lives, so no other mover finishes it early.
 class MoveJournal {
   public:
     // Begins the journal of a batch of copies from `source` into `target` in the state
@@ -54,6 +60,9 @@ class MoveJournal {
     int RecordPartial(const std::string& name);
     // These copies are about to get their names; entry `i` is referred to by its index.
     int RecordEntries(const std::vector<JournalEntry>& entries);
+    // Entry `index`'s copy is about to take the name `placed` in the target folder, the one
+    // it was to take being found taken.
+    int RecordPlacedAs(std::size_t index, const std::string& placed);
     // The empty file `placeholder` holds the name `name` in the target folder for the file
     // `renamed`, about to be renamed over it (RenameNoReplace); nothing when it is yet to be
     // made.

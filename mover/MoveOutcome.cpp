@@ -12,6 +12,7 @@ constexpr std::string_view ErrorRecord = "error";
 constexpr std::string_view WaitingRecord = "waiting";
 constexpr std::string_view KeyRecord = "key";
 constexpr std::string_view StampRecord = "stamp";
+constexpr std::string_view PlacedAsRecord = "as";
 
 void AddField(std::string& report, std::string_view field) {
     report += field;
@@ -50,6 +51,10 @@ std::string WriteMoveReport(const MoveOutcome& outcome) {
             AddField(report, StampRecord);
             AddField(report, FileStampText(stamp->second));
         }
+        if (const auto placed = outcome.placedAs.find(name); placed != outcome.placedAs.end()) {
+            AddField(report, PlacedAsRecord);
+            AddField(report, placed->second);
+        }
     }
     for (const NotMoved& file : outcome.notMoved) {
         AddField(report, StayedRecord);
@@ -87,6 +92,13 @@ MoveOutcome ReadMoveReport(const std::string& report) {
             const std::optional<FileStamp> stamp = ParseFileStamp(fields[++i]);
             if (lastMoved != nullptr && stamp) {
                 outcome.stamps[*lastMoved] = *stamp;
+            }
+            continue;
+        }
+        if (record == PlacedAsRecord && left >= 1) {
+            const std::string_view placed = fields[++i];
+            if (lastMoved != nullptr) {
+                outcome.placedAs[*lastMoved] = placed;
             }
             continue;
         }

@@ -33,6 +33,9 @@ struct MoveOutcome {
     std::vector<NotMoved> notMoved;
     // What the files moved look like in the target folder, by name, as the move left them.
     std::map<std::string, FileStamp> stamps;
+    // The files moved under a name of their own in the target folder (a task that keeps
+    // both files of one name, a file moved back under its own name), by name: that name.
+    std::map<std::string, std::string> placedAs;
     // The keys of `error` and `waiting`, filled in by ReadMoveReport.
     ReasonKey errorKey, waitingKey;
 

@@ -20,7 +20,9 @@ namespace tavrel {
 namespace {
 
 // A record is the name and the stamp, each ended by a NUL, then this byte, stored last: a
-// record without it was cut short by a kill. The rest of the file holds zeros.
+// record without it was cut short by a kill. A file moved under another name has that name
+// after its stamp, behind a slash, which neither a stamp nor a name holds. The rest of the file
+// holds zeros.
 constexpr char Committed = '\n';
 constexpr std::size_t FirstSize = std::size_t{1} << 20;
 // Far more than a run of a million files writes.
@@ -30,7 +32,7 @@ std::string LogStem(const MoveFolder& source, const MoveFolder& target) {
     return "moved-" + FolderKey(source) + "-" + FolderKey(target) + "-";
 }
 
-void ReadRecords(std::string_view text, std::vector<std::pair<std::string, FileStamp>>& moves) {
+void ReadRecords(std::string_view text, std::vector<LoggedMove>& moves) {
     while (!text.empty() && text.front() != '\0') {
         const std::size_t nameEnd = text.find('\0');
         const std::size_t stampEnd =
@@ -39,10 +41,16 @@ void ReadRecords(std::string_view text, std::vector<std::pair<std::string, FileS
             text[stampEnd + 1] != Committed) {
             return;
         }
-        const std::optional<FileStamp> stamp =
-            ParseFileStamp(text.substr(nameEnd + 1, stampEnd - nameEnd - 1));
+        std::string_view stampText = text.substr(nameEnd + 1, stampEnd - nameEnd - 1);
+        std::string_view placed;
+        if (const std::size_t slash = stampText.find('/'); slash != std::string_view::npos) {
+            placed = stampText.substr(slash + 1);
+            stampText = stampText.substr(0, slash);
+        }
+        const std::optional<FileStamp> stamp = ParseFileStamp(stampText);
         if (stamp) {
-            moves.emplace_back(std::string(text.substr(0, nameEnd)), *stamp);
+            std::string name(text.substr(0, nameEnd));
+            moves.push_back({name, placed.empty() ? name : std::string(placed), *stamp});
         }
         text.remove_prefix(stampEnd + 2);
     }
@@ -110,8 +118,8 @@ bool MovedLog::Grow(std::size_t needed) {
     return true;
 }
 
-void MovedLog::Add(const std::string& name, const FileStamp& stamp) {
-    const std::string text = FileStampText(stamp);
+void MovedLog::Add(const std::string& name, const std::string& placed, const FileStamp& stamp) {
+    const std::string text = FileStampText(stamp) + (placed == name ? "" : "/" + placed);
     const std::size_t length = name.size() + 1 + text.size() + 1;
     if (mapped_ == nullptr || (used_ + length + 1 > size_ && !Grow(used_ + length + 1))) {
         return;
@@ -136,18 +144,17 @@ void MovedLog::Remove() {
     stateDir_ = UniqueFd();
 }
 
-void TakeMovedLogs(
-    int stateDir, const MoveFolder& source, const MoveFolder& target,
-    const std::function<void(const std::string& name, const FileStamp& stamp)>& moved) {
+void TakeMovedLogs(int stateDir, const MoveFolder& source, const MoveFolder& target,
+                   const std::function<void(const LoggedMove& move)>& moved) {
     for (const std::string& name : NamesStartingWith(stateDir, LogStem(source, target))) {
         const UniqueFd fd(openat(stateDir, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
         if (!fd || flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
             continue;  // a running mover's
         }
-        std::vector<std::pair<std::string, FileStamp>> moves;
+        std::vector<LoggedMove> moves;
         ReadRecords(ReadWhole(fd.get(), MaxLogBytes), moves);
-        for (const auto& [file, stamp] : moves) {
-            moved(file, stamp);
+        for (const LoggedMove& move : moves) {
+            moved(move);
         }
         unlinkat(stateDir, name.c_str(), 0);
     }

@@ -12,6 +12,14 @@
 
 namespace tavrel {
 
+// One file moved: its name in the source folder, the name it took in the target folder, and
+// how it looks there.
+struct LoggedMove {
+    std::string name;
+    std::string placed;
+    FileStamp stamp;
+};
+
 // The files a run has moved, kept as it goes in a file of the user's private state folder
 // (StateFolder.h) mapped into memory, so that keeping each costs no call to the system, and
 // what was kept survives the run being killed: the system writes the mapped pages out
@@ -33,8 +41,8 @@ class MovedLog {
 
     explicit operator bool() const { return mapped_ != nullptr; }
 
-    // The file `name` moved, looking like `stamp` in the target folder.
-    void Add(const std::string& name, const FileStamp& stamp);
+    // The file `name` moved, as `placed` in the target folder, looking like `stamp` there.
+    void Add(const std::string& name, const std::string& placed, const FileStamp& stamp);
 
   private:
     bool Grow(std::size_t needed);
@@ -51,8 +59,7 @@ class MovedLog {
 // Calls `moved` with each move that the logs of killed runs of the task from `source` to
 // `target` name, with its stamp, and then removes each log: a run killed meanwhile leaves
 // them to the next. Logs of running movers are passed over.
-void TakeMovedLogs(
-    int stateDir, const MoveFolder& source, const MoveFolder& target,
-    const std::function<void(const std::string& name, const FileStamp& stamp)>& moved);
+void TakeMovedLogs(int stateDir, const MoveFolder& source, const MoveFolder& target,
+                   const std::function<void(const LoggedMove& move)>& moved);
 
 }  // namespace tavrel

@@ -73,4 +73,9 @@ int RenameToUnguessable(int folder, const char* fromName, const char* toName) {
     return renameat(folder, fromName, folder, toName) == 0 ? 0 : errno;
 }
 
+bool NameTaken(int folder, const std::string& name) {
+    struct stat existing {};
+    return fstatat(folder, name.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+}
+
 }  // namespace tavrel

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <string>
 
 namespace tavrel {
 
@@ -28,5 +29,11 @@ int RenameNoReplace(int fromDir, const char* fromName, int toDir, const char* to
 // system cannot refuse to replace, a plain rename, since nothing can be under that name
 // but by chance, and no empty file is left by a kill.
 int RenameToUnguessable(int folder, const char* fromName, const char* toName);
+
+// Whether something has the name `name` in `folder`, or it cannot be told.
+bool NameTaken(int folder, const std::string& name);
+inline std::function<bool(const std::string&)> NameTakenIn(int folder) {
+    return [folder](const std::string& name) { return NameTaken(folder, name); };
+}
 
 }  // namespace tavrel

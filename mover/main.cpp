@@ -8,24 +8,38 @@
 #include "MoveCommand.h"
 #include "MoveFiles.h"
 #include "MoveOutcome.h"
+#include "PathSeparator.h"
 #include "ProgramArguments.h"
 
 namespace {
 
 constexpr const char* Usage =
-    "Usage: tavrel-cmd [--report | --preview] [--if-unchanged <size>:<time>] 'cmd.exe /c Move "
-    "\"<source folder>/<file type>\" \"<target folder>\"'\n"
+    "Usage: tavrel-cmd [--report | --preview] [--keep-both] [--if-unchanged <size>:<time> "
+    "[--as <name>]] 'cmd.exe /c Move \"<source folder>/<file type>\" \"<target folder>\"'\n"
     "  --report        tell the program that started the move what it did, in its own form\n"
     "  --preview       move nothing; report what a move would do now\n"
+    "  --keep-both     a file whose name is taken in the target folder moves under the next\n"
+    "                  free numbered name (\"clip (2).mp4\") instead of staying\n"
     "  --if-unchanged  the file type is one file's exact name: move it back only while its size\n"
-    "                  and modification time (seconds.nanoseconds) are these\n";
+    "                  and modification time (seconds.nanoseconds) are these\n"
+    "  --as            the name the file moved back takes in the target folder\n";
 
 struct Options {
     bool report = false;
     bool preview = false;
+    bool keepBoth = false;
     std::optional<tavrel::FileStamp> unchanged;
+    std::optional<std::string> placeAs;
     std::string parameters;
 };
+
+// A name within a folder: never a path, the folder itself or its parent, nor on Windows a
+// drive or a file's stream.
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(tavrel::FolderSeparators) == std::string_view::npos &&
+           (!tavrel::DriveLetters || name.find(':') == std::string_view::npos);
+}
 
 // Each option at most once, before the move text; nothing when the arguments are wrong.
 std::optional<Options> ReadOptions(const std::vector<std::string>& arguments) {
@@ -38,16 +52,23 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& arguments) {
             options.report = true;
         } else if (option == "--preview" && !options.report && !options.preview) {
             options.preview = true;
+        } else if (option == "--keep-both" && !options.keepBoth) {
+            options.keepBoth = true;
         } else if (option == "--if-unchanged" && !options.unchanged && i + 2 < count) {
             options.unchanged = tavrel::ParseFileStamp(arguments[++i]);
             if (!options.unchanged) {
                 return std::nullopt;
             }
+        } else if (option == "--as" && !options.placeAs && i + 2 < count &&
+                   IsPlainName(arguments[i + 1])) {
+            options.placeAs = arguments[++i];
         } else {
             return std::nullopt;
         }
     }
-    if (count < 2 || i != count - 1) {
+    // A name to take is one file's, moved back as it was.
+    if (count < 2 || i != count - 1 ||
+        (options.placeAs && (!options.unchanged || options.keepBoth))) {
         return std::nullopt;
     }
     options.parameters = arguments[i];
@@ -81,7 +102,8 @@ void Print(const tavrel::MoveOutcome& outcome) {
 //   cmd.exe /c Move "/home/me/Videos/*.MP4" "/media/archive"
 //   cmd.exe /c Move "C:\Users\me\Videos\*.MP4" "D:\Archive"       (on Windows)
 // With --if-unchanged it moves one file back (the History window's undo): the file type
-// is then that file's exact name.
+// is then that file's exact name, and --as the name it takes back, where the move gave it
+// a numbered one.
 // Exit status: 0 when every matching file moved (or would move); 1 when a file stayed, no
 // file matched, a folder is missing or the move waits for a later pass; 2 when the
 // arguments are not such a command.
@@ -97,6 +119,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     parsed.command->unchanged = options->unchanged;
+    parsed.command->keepBoth = options->keepBoth;
+    parsed.command->placeAs = options->placeAs;
     // Written out before the run lets go of what the next would report in its place.
     const auto tell = [&options](const tavrel::MoveOutcome& outcome) {
         if (options->report || options->preview) {
