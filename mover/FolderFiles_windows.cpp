@@ -4,6 +4,8 @@
 
 #include "FolderFiles_windows.h"
 
+#include "WideText.h"
+
 namespace tavrel {
 
 namespace {
@@ -107,6 +109,13 @@ bool NameTaken(HANDLE folder, std::wstring_view name) {
     DWORD error = 0;
     return static_cast<bool>(OpenInFolder(folder, name, request, error)) ||
            error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+}
+
+std::function<bool(const std::string&)> NameTakenIn(HANDLE folder) {
+    return [folder](const std::string& name) {
+        const std::optional<std::wstring> wide = Widen(name);
+        return !wide || NameTaken(folder, *wide);
+    };
 }
 
 DWORD RenameInto(HANDLE file, HANDLE folder, std::wstring_view name) {

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "UniqueHandle.h"
@@ -62,6 +64,9 @@ UniqueHandle OpenInFolder(HANDLE folder, std::wstring_view name, const OpenReque
 // Whether anything has the name `name` in the folder open as `folder`, letter case ignored;
 // a name the system keeps from this user (ERROR_ACCESS_DENIED) counts as taken.
 bool NameTaken(HANDLE folder, std::wstring_view name);
+// The same for a name as the program keeps it (UTF-8); one that is no valid name counts as
+// taken.
+std::function<bool(const std::string&)> NameTakenIn(HANDLE folder);
 
 // Gives the file open as `file` (with DELETE access) the name `name` in the folder open as
 // `folder`, never replacing anything. Returns 0, or the Windows error code:

@@ -109,7 +109,7 @@ bool FinishEntry(const SourceFolder& own, HANDLE targetFolder, bool targetKeepsI
                  const JournalEntry& entry) {
     FileStatus copy;
     const bool copyPlaced =
-        Peek(targetFolder, entry.name, copy) && IsTheCopy(copy, entry, targetKeepsIds);
+        Peek(targetFolder, entry.Placed(), copy) && IsTheCopy(copy, entry, targetKeepsIds);
     FileStatus source;
     DWORD error = 0;
     const UniqueHandle sourceFile = Hold(own.handle, entry.name, source, error);
@@ -117,7 +117,7 @@ bool FinishEntry(const SourceFolder& own, HANDLE targetFolder, bool targetKeepsI
         // Opened by another program since the kill: the copy is taken back and the file
         // moves at a later pass, after it was closed.
         if (error == ERROR_SHARING_VIOLATION && copyPlaced) {
-            const UniqueHandle copyFile = Hold(targetFolder, entry.name, copy, error);
+            const UniqueHandle copyFile = Hold(targetFolder, entry.Placed(), copy, error);
             if (copyFile && IsTheCopy(copy, entry, targetKeepsIds)) {
                 RemoveThrough(copyFile.get());
             }

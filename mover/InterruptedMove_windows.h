@@ -23,6 +23,11 @@ struct JournalEntry {
     std::wstring name;
     FileStatus source;
     FileId copy;
+    // The name the copy takes in the target folder, when not its own (a task that keeps both
+    // files of one name).
+    std::wstring placedAs;
+
+    const std::wstring& Placed() const { return placedAs.empty() ? name : placedAs; }
 };
 
 // The first `size` bytes of the journal open as `file`; nothing when it cannot be read.

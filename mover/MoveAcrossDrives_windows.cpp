@@ -5,7 +5,9 @@
 #include "OwnFiles_windows.h"
 #include "SourceHold_windows.h"
 #include "SystemErrorText.h"
+#include "TargetNames.h"
 #include "TestPause_windows.h"
+#include "WideText.h"
 
 namespace tavrel {
 
@@ -46,10 +48,11 @@ DWORD CarryBasics(HANDLE source, HANDLE copy, bool final) {
 
 // A file of the batch, copied and waiting for its name.
 struct Pending {
-    Pending(const FolderEntry* entry, AcrossDrivesOutcome* outcome)
-        : entry(entry), outcome(outcome) {}
+    Pending(const FolderEntry* entry, const MoveCommand& command, AcrossDrivesOutcome* outcome)
+        : entry(entry), names(command, entry->name), outcome(outcome) {}
 
     const FolderEntry* entry;
+    TargetNames names;  // its name in the target folder
     AcrossDrivesOutcome* outcome;
     SourceHold hold;
     OwnFile partial;
@@ -75,7 +78,9 @@ class Mover {
                 ChangedSinceMoved(hold.status(), hold.get(), expected)) {
             return changed;
         }
-        if (NameTaken(target_.handle, name)) {
+        // A name taken already costs no copy: a task that keeps both files looks for a free one.
+        if (NameTakenIn(target_.handle)(pending.names.Current()) &&
+            !pending.names.Next(NameTakenIn(target_.handle))) {
             return std::string(TargetExistsReason);
         }
         if (std::optional<std::string> refusal = CannotLeaveItsDrive(hold.get(), hold.status())) {
@@ -123,7 +128,11 @@ class Mover {
         }
         std::vector<JournalEntry> entries;
         for (const Pending& pending : batch) {
-            entries.push_back({pending.entry->wideName, pending.hold.status(), pending.copy.id});
+            JournalEntry& entry = entries.emplace_back(pending.entry->wideName,
+                                                       pending.hold.status(), pending.copy.id);
+            if (pending.names.Renamed()) {
+                entry.placedAs = Widen(pending.names.Current()).value_or(std::wstring());
+            }
         }
         DWORD error = 0;
         if ((error = journal_.Record(entries)) != 0) {
@@ -134,8 +143,9 @@ class Mover {
             return;
         }
         bool anyPlaced = false;
-        for (Pending& pending : batch) {
-            error = RenameInto(pending.partial.get(), target_.handle, pending.entry->wideName);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            Pending& pending = batch[i];
+            error = Place(pending, entries, i);
             if (error != 0) {
                 pending.outcome->problem = error == ERROR_ALREADY_EXISTS
                                                ? std::string(TargetExistsReason)
@@ -159,6 +169,7 @@ class Mover {
                     pending.outcome->problem = KeptInBothReason(static_cast<int>(error));
                 } else {
                     pending.outcome->stamp = StampOf(pending.copy, pending.partial.get());
+                    pending.outcome->placed = pending.names.Current();
                 }
             }
         }
@@ -168,6 +179,23 @@ class Mover {
     }
 
   private:
+    // Gives the copy of `entries[index]` its name; where that is found taken and the task
+    // keeps both files, the next free numbered one, journalled before it is taken.
+    DWORD Place(Pending& pending, std::vector<JournalEntry>& entries, std::size_t index) {
+        for (;;) {
+            const std::optional<std::wstring> name = Widen(pending.names.Current());
+            DWORD error = name ? RenameInto(pending.partial.get(), target_.handle, *name)
+                               : ERROR_INVALID_NAME;
+            if (error != ERROR_ALREADY_EXISTS || !pending.names.Next(NameTakenIn(target_.handle))) {
+                return error;
+            }
+            entries[index].placedAs = Widen(pending.names.Current()).value_or(std::wstring());
+            if ((error = journal_.Record(entries)) != 0) {
+                return error;
+            }
+        }
+    }
+
     // Removes the source through its hold. Where the system removes no read-only file, the
     // attribute goes first, and comes back when the removal fails.
     static DWORD RemoveSource(const SourceHold& hold) {
@@ -228,15 +256,15 @@ std::optional<std::string> CannotLeaveItsDrive(HANDLE hold, const FileStatus& st
 std::vector<AcrossDrivesOutcome> MoveAcrossDrives(const SourceFolder& source,
                                                   const std::vector<const FolderEntry*>& entries,
                                                   const TargetFolder& target,
-                                                  const std::optional<FileStamp>& expected) {
+                                                  const MoveCommand& command) {
     std::vector<AcrossDrivesOutcome> outcomes(entries.size());
     Mover mover(source, target);
     std::vector<Pending> batch;
     batch.reserve(BatchFiles);
     ULONGLONG batchBytes = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        Pending& pending = batch.emplace_back(entries[i], &outcomes[i]);
-        outcomes[i].problem = mover.Copy(pending, expected);
+        Pending& pending = batch.emplace_back(entries[i], command, &outcomes[i]);
+        outcomes[i].problem = mover.Copy(pending, command.unchanged);
         if (outcomes[i].problem) {
             batch.pop_back();  // drops its partial file at once: the disk may be full
             continue;

@@ -8,6 +8,7 @@
 
 #include "FileStamp.h"
 #include "FolderEntries_windows.h"
+#include "MoveCommand.h"
 #include "MoveJournal_windows.h"
 #include "StateFolder_windows.h"
 
@@ -23,14 +24,16 @@ struct TargetFolder {
 };
 
 // What became of one file: nothing when it moved, with `stamp` its look in the target
-// folder, else why it stayed.
+// folder and `placed` its name there, else why it stayed.
 struct AcrossDrivesOutcome {
     std::optional<std::string> problem;
     std::optional<FileStamp> stamp;
+    std::string placed;
 };
 
 // Moves files from `source` into the folder `target` on another drive, keeping their
-// names. Each file, held so that nobody writes, renames or removes it meanwhile
+// names (or, where `command` keeps both files of one name, taking the next free numbered
+// one). Each file, held so that nobody writes, renames or removes it meanwhile
 // (SourceHold), is copied into a hidden partial file of the mover's own, with its times
 // and attributes, and flushed to disk. The files go in batches: once a batch is copied,
 // the journal names its copies, they get their names without replacing anything, and only
@@ -39,12 +42,12 @@ struct AcrossDrivesOutcome {
 // leaves every file whole in the source, the target, or both until the next run of the
 // task finishes the move.
 //
-// Moving a file back, it goes only while it looks as `expected` (ChangedSinceMoved).
-// Returns, for each entry in order, what became of it.
+// Moving a file back, it goes only while it looks as `command.unchanged`
+// (ChangedSinceMoved). Returns, for each entry in order, what became of it.
 std::vector<AcrossDrivesOutcome> MoveAcrossDrives(const SourceFolder& source,
                                                   const std::vector<const FolderEntry*>& entries,
                                                   const TargetFolder& target,
-                                                  const std::optional<FileStamp>& expected);
+                                                  const MoveCommand& command);
 
 // Why a file held as `hold` could not be moved to another drive even before it is copied:
 // it is read-only, and this system cannot remove a read-only file (before Windows 10

@@ -39,6 +39,7 @@ std::optional<std::string> ChangedSinceMoved(const FileStatus& status, HANDLE fi
 
 std::map<std::string, FileStamp> StampsOfMoved(HANDLE targetFolder,
                                                const std::vector<std::string>& names,
+                                               const std::map<std::string, std::string>& placedAs,
                                                std::map<std::string, FileStamp> known) {
     std::map<std::string, FileStamp> stamps = std::move(known);
     OpenRequest request;
@@ -50,7 +51,9 @@ std::map<std::string, FileStamp> StampsOfMoved(HANDLE targetFolder,
         if (stamps.contains(name)) {
             continue;
         }
-        const std::optional<std::wstring> wide = Widen(name);
+        const auto placed = placedAs.find(name);
+        const std::optional<std::wstring> wide =
+            Widen(placed == placedAs.end() ? name : placed->second);
         DWORD error = 0;
         const UniqueHandle file =
             wide ? OpenInFolder(targetFolder, *wide, request, error) : UniqueHandle();

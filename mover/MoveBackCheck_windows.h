@@ -25,11 +25,12 @@ FileStamp StampOf(const FileStatus& status, HANDLE file);
 std::optional<std::string> ChangedSinceMoved(const FileStatus& status, HANDLE file,
                                              const std::optional<FileStamp>& expected);
 
-// What the files `names`, just moved into the folder open as `targetFolder`, look like
-// there, for the history to keep. `known` holds those already read on the way; a name no
-// longer there is left out.
+// What the files `names`, just moved into the folder open as `targetFolder` (under their
+// names, or those `placedAs` gives), look like there, for the history to keep. `known` holds
+// those already read on the way; a name no longer there is left out.
 std::map<std::string, FileStamp> StampsOfMoved(HANDLE targetFolder,
                                                const std::vector<std::string>& names,
+                                               const std::map<std::string, std::string>& placedAs,
                                                std::map<std::string, FileStamp> known);
 
 }  // namespace tavrel

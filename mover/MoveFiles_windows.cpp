@@ -20,6 +20,7 @@
 #include "SourceHold_windows.h"
 #include "StateFolder_windows.h"
 #include "SystemErrorText.h"
+#include "TargetNames.h"
 #include "UniqueHandle.h"
 #include "WideText.h"
 #include "WildcardMatch.h"
@@ -157,7 +158,8 @@ std::optional<std::string> HiddenBy(const FolderEntry& entry) {
 // nothing and `across` set when the file must be copied to the other drive. Moving a file
 // back, it must look as `expected`.
 std::optional<std::string> Rename(const SourceFolder& source, const FolderEntry& entry,
-                                  HANDLE targetFolder, const std::optional<FileStamp>& expected,
+                                  HANDLE targetFolder, TargetNames& names,
+                                  const std::optional<FileStamp>& expected,
                                   std::optional<FileStamp>& stamp, bool& across) {
     const SourceHold hold = SourceHold::Take(source.handle, source.id.volume, entry.wideName);
     if (hold.refusal()) {
@@ -167,7 +169,11 @@ std::optional<std::string> Rename(const SourceFolder& source, const FolderEntry&
             ChangedSinceMoved(hold.status(), hold.get(), expected)) {
         return changed;
     }
-    const DWORD error = RenameInto(hold.get(), targetFolder, entry.wideName);
+    DWORD error = 0;
+    do {
+        const std::optional<std::wstring> name = Widen(names.Current());
+        error = name ? RenameInto(hold.get(), targetFolder, *name) : ERROR_INVALID_NAME;
+    } while (error == ERROR_ALREADY_EXISTS && names.Next(NameTakenIn(targetFolder)));
     if (error == 0) {
         stamp = StampOf(hold.status(), hold.get());
     }
@@ -191,13 +197,15 @@ DWORD TargetError(const std::wstring& target) {
 // Why a move of the entry would leave it where it is now, asked in the order the move
 // asks: nothing when it would move.
 std::optional<std::string> Foresee(const SourceFolder& source, const FolderEntry& entry,
-                                   HANDLE targetFolder, bool across, DWORD targetError) {
+                                   HANDLE targetFolder, TargetNames& names, bool across,
+                                   DWORD targetError) {
     const SourceHold hold =
         SourceHold::Take(source.handle, source.id.volume, entry.wideName, false);
     if (hold.refusal()) {
         return hold.refusal();
     }
-    if (NameTaken(targetFolder, entry.wideName)) {
+    const auto taken = NameTakenIn(targetFolder);
+    if (taken(names.Current()) && !names.Next(taken)) {
         return std::string(TargetExistsReason);
     }
     if (targetError != 0) {
@@ -247,7 +255,12 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         if (state.handle) {
             InterruptedMoves interrupted = FinishInterruptedMoves(
                 state.handle.get(), sourceFolder, target.handle.get(), command.targetFolder);
-            std::ranges::move(interrupted.finished, std::back_inserter(outcome.moved));
+            for (PlacedFile& file : interrupted.finished) {
+                if (file.placed != file.name) {
+                    outcome.placedAs.emplace(file.name, std::move(file.placed));
+                }
+                outcome.moved.push_back(std::move(file.name));
+            }
         }
     }
 
@@ -265,12 +278,20 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     bool anyMatch = !outcome.moved.empty() || !outcome.notMoved.empty();
     std::vector<const FolderEntry*> across;
     std::map<std::string, FileStamp> moved;  // the stamps of files moved, as they went
-    const auto record = [&outcome](const std::string& name, std::optional<std::string> problem) {
+    // A file moved as `placed` in the target folder, or why it stayed.
+    const auto record = [&outcome](const std::string& name, const std::string& placed,
+                                   std::optional<std::string> problem) {
         if (problem) {
             outcome.notMoved.push_back({name, std::move(*problem)});
-        } else {
-            outcome.moved.push_back(name);
+            return;
         }
+        outcome.moved.push_back(name);
+        if (placed != name) {
+            outcome.placedAs.emplace(name, placed);
+        }
+    };
+    const auto stayed = [&record](const std::string& name, std::string problem) {
+        record(name, name, std::move(problem));
     };
     for (const FolderEntry& entry : listing.entries) {
         if (!pattern.Matches(entry.name)) {
@@ -287,27 +308,30 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         }
         anyMatch = true;
         if (ownFile) {
-            record(entry.name, std::string(ProgramFileReason));
+            stayed(entry.name, std::string(ProgramFileReason));
         } else if (hidden) {
-            record(entry.name, std::move(hidden));
+            stayed(entry.name, std::move(*hidden));
         } else if (kind == Kind::Link) {
-            record(entry.name, std::string(LinkReason));
+            stayed(entry.name, std::string(LinkReason));
         } else if (kind == Kind::Folder) {
-            record(entry.name, std::string(NotAFileReason));
+            stayed(entry.name, std::string(NotAFileReason));
         } else if (preview) {
-            record(entry.name,
-                   Foresee(sourceFolder, entry, target.handle.get(), !sameDrive, targetError));
+            TargetNames names(command, entry.name);
+            std::optional<std::string> problem =
+                Foresee(sourceFolder, entry, target.handle.get(), names, !sameDrive, targetError);
+            record(entry.name, names.Current(), std::move(problem));
         } else if (!sameDrive) {
             across.push_back(&entry);
         } else {
             bool mustCopy = false;
             std::optional<FileStamp> stamp;
+            TargetNames names(command, entry.name);
             std::optional<std::string> problem = Rename(sourceFolder, entry, target.handle.get(),
-                                                        command.unchanged, stamp, mustCopy);
+                                                        names, command.unchanged, stamp, mustCopy);
             if (mustCopy) {
                 across.push_back(&entry);
             } else {
-                record(entry.name, std::move(problem));
+                record(entry.name, names.Current(), std::move(problem));
             }
             if (stamp) {
                 moved.emplace(entry.name, *stamp);
@@ -316,16 +340,16 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     }
     std::vector<AcrossDrivesOutcome> copied = MoveAcrossDrives(
         sourceFolder, across,
-        {target.handle.get(), target.status.id.volume, command.targetFolder, &state},
-        command.unchanged);
+        {target.handle.get(), target.status.id.volume, command.targetFolder, &state}, command);
     for (std::size_t i = 0; i < across.size(); ++i) {
-        record(across[i]->name, std::move(copied[i].problem));
+        record(across[i]->name, copied[i].placed, std::move(copied[i].problem));
         if (copied[i].stamp) {
             moved.emplace(across[i]->name, *copied[i].stamp);
         }
     }
     if (!preview) {
-        outcome.stamps = StampsOfMoved(target.handle.get(), outcome.moved, std::move(moved));
+        outcome.stamps =
+            StampsOfMoved(target.handle.get(), outcome.moved, outcome.placedAs, std::move(moved));
     }
     if (!anyMatch) {
         outcome.error = std::string(NoMatchError);

@@ -10,15 +10,10 @@
 #include "MoveFolder.h"
 #include "MoveOutcome.h"
 #include "RemoveIfStill.h"
+#include "TargetNames.h"
 #include "UniqueFd.h"
 
 namespace tavrel {
-
-// A file moved, by its name in the source folder and the one it took in the target folder.
-struct PlacedFile {
-    std::string name;
-    std::string placed;
-};
 
 // What the journals killed movers left came to.
 struct InterruptedMoves {

@@ -17,6 +17,8 @@ namespace {
 constexpr std::string_view Format = "tavrel-journal-windows-2";
 constexpr std::string_view PartialTag = "partial";  // name
 constexpr std::string_view EntryTag = "entry";      // name, stamps
+// the name the entry before takes in the target folder, where not its own
+constexpr std::string_view PlacedAsTag = "placed-as";
 constexpr std::size_t HeaderFields = 4;
 // More than a journal holds: the longest path twice and a batch of the longest names (each
 // twice, a partial copy's and an entry's), each of their UTF-16 units three bytes at most
@@ -76,6 +78,14 @@ std::optional<Journal> Parse(const std::string& text) {
             }
             journal.entries.push_back(std::move(entry));
             i += 3;
+        } else if (fields[i] == PlacedAsTag && !journal.entries.empty()) {
+            const std::optional<std::wstring> name = Widen(fields[i + 1]);
+            if (!name || name->empty() || *name == L"." || *name == L".." ||
+                name->find_first_of(L"\\/:") != std::wstring::npos) {
+                return std::nullopt;
+            }
+            journal.entries.back().placedAs = *name;
+            i += 2;
         } else {
             break;
         }
@@ -124,6 +134,10 @@ DWORD MoveJournal::Record(const std::vector<JournalEntry>& entries) {
         AddField(text, EntryTag);
         AddField(text, Narrow(entry.name));
         AddField(text, EntryStampsText(entry));
+        if (!entry.placedAs.empty()) {
+            AddField(text, PlacedAsTag);
+            AddField(text, Narrow(entry.placedAs));
+        }
     }
     return Write(text);
 }
@@ -173,7 +187,7 @@ InterruptedMoves FinishInterruptedMoves(HANDLE stateFolder, const SourceFolder& 
         }
         for (const JournalEntry& entry : journal->entries) {
             if (FinishEntry(own, targetFolder, keepsIds, entry)) {
-                moves.finished.push_back(Narrow(entry.name));
+                moves.finished.push_back({Narrow(entry.name), Narrow(entry.Placed())});
             }
         }
         RemoveThrough(file.get());

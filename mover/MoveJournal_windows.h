@@ -8,6 +8,7 @@
 #include "InterruptedMove_windows.h"
 #include "MoveOutcome.h"
 #include "OwnFiles_windows.h"
+#include "TargetNames.h"
 
 namespace tavrel {
 
@@ -54,7 +55,7 @@ class MoveJournal {
 
 // What the journals killed movers left came to.
 struct InterruptedMoves {
-    std::vector<std::string> finished;  // moves out of the task's source folder
+    std::vector<PlacedFile> finished;  // moves out of the task's source folder
 };
 
 // Finishes the moves that journals of killed movers of the task from `own` into the

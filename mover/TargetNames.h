@@ -20,6 +20,12 @@ std::string NumberedName(std::string_view name, int number);
 // The names a matching file may take in the target folder, tried in turn: its own, or the
 // one a move back asks for; where the task keeps both files of one name, each numbered
 // name in turn once the one before was found taken.
+// A file moved, by its name in the source folder and the one it took in the target folder.
+struct PlacedFile {
+    std::string name;
+    std::string placed;
+};
+
 class TargetNames {
   public:
     TargetNames(const MoveCommand& command, const std::string& name);
