@@ -85,6 +85,11 @@ std::string FormatHistoryLine(const HistoryEvent& event) {
         }
         line += EscapedText(fields[i]);
     }
+    // Only a file moved under another name has the field: every other line reads as before.
+    if (!event.movedAs.empty()) {
+        line += '\t';
+        line += EscapedText(event.movedAs);
+    }
     line += '\n';
     return line;
 }
@@ -128,6 +133,9 @@ std::optional<HistoryEvent> ParseHistoryLine(std::string_view line) {
     }
     if (fields.size() > 9) {
         event.stamp = ParseFileStamp(fields[9]);
+    }
+    if (fields.size() > 10) {
+        event.movedAs = std::move(fields[10]);
     }
     return event;
 }

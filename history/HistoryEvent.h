@@ -53,6 +53,9 @@ struct HistoryEvent {
     ReasonKey key;
     // A file moved: how it looked in the target folder, so that it can be moved back.
     std::optional<FileStamp> stamp;
+    // A file moved under another name in the target folder (a task that keeps both files of
+    // one name): that name; empty when it kept its own.
+    std::string movedAs;
 
     bool operator==(const HistoryEvent&) const = default;
 };
@@ -72,7 +75,8 @@ std::optional<std::time_t> ParseHistoryTime(std::string_view time);
 
 // One line of the history file, ending in a line feed: the fields in the order of
 // HistoryEvent, separated by tabs, the key as KeyText gives it and the stamp as
-// FileStampText does (both empty when there is none), each field escaped as EscapedText
+// FileStampText does (both empty when there is none), the name moved as only where there is
+// one, each field escaped as EscapedText
 // does it: a backslash, tab, carriage return or line feed inside a field is written \\,
 // \t, \r or \n, so a line is always one event, and the other control characters and
 // bytes that are no UTF-8 as \x and two hex digits, so that printing a line (on the
@@ -80,7 +84,7 @@ std::optional<std::time_t> ParseHistoryTime(std::string_view time);
 std::string FormatHistoryLine(const HistoryEvent& event);
 
 // The event of one line (without its line feed), or nothing when it is no such line. Lines
-// of older versions, without key and stamp, read as well, and fields after the stamp
+// of older versions, without key and stamp, read as well, and fields after the name moved as
 // (from newer versions) are passed over.
 std::optional<HistoryEvent> ParseHistoryLine(std::string_view line);
 

@@ -27,11 +27,22 @@ struct Run {
     std::function<void()> done;
 };
 
-// The way back goes from the move's target to its source.
+// The name the file moved has in the move's target folder.
+const std::string& PlacedName(const HistoryEvent& moved) {
+    return moved.movedAs.empty() ? moved.file : moved.movedAs;
+}
+
+// The way back goes from the move's target to its source, the file from the name it took
+// there back to its own.
 HistoryEvent BackEvent(const Run& run, const HistoryEvent& moved, Outcome outcome,
                        std::string reason, ReasonKey key) {
-    return {run.time,   moved.slot, moved.fileType,    moved.to,       moved.from,
-            moved.file, outcome,    std::move(reason), std::move(key), std::nullopt};
+    HistoryEvent back{run.time,       moved.slot,        moved.fileType, moved.to,
+                      moved.from,     PlacedName(moved), outcome,        std::move(reason),
+                      std::move(key), std::nullopt};
+    if (!moved.movedAs.empty() && outcome == Outcome::Moved) {
+        back.movedAs = moved.file;
+    }
+    return back;
 }
 
 HistoryEvent EventOfReport(const Run& run, const HistoryEvent& moved, const MoveEnd& end) {
@@ -43,7 +54,8 @@ HistoryEvent EventOfReport(const Run& run, const HistoryEvent& moved, const Move
     if (!outcome.moved.empty()) {
         HistoryEvent back = BackEvent(run, moved, Outcome::Moved, std::string(MovedBackReason),
                                       {std::string(MovedBackKey), {}});
-        if (const auto stamp = outcome.stamps.find(moved.file); stamp != outcome.stamps.end()) {
+        if (const auto stamp = outcome.stamps.find(PlacedName(moved));
+            stamp != outcome.stamps.end()) {
             back.stamp = stamp->second;
         }
         return back;
@@ -74,16 +86,18 @@ void StartNext(const std::shared_ptr<Run>& run) {
     while (run->next < run->moved.size()) {
         const HistoryEvent& moved = run->moved[run->next++];
         const std::optional<std::string> parameters =
-            MoveParameters(Task{moved.file, moved.to, moved.from});
+            MoveParameters(Task{PlacedName(moved), moved.to, moved.from});
         if (!parameters) {
             run->each(BackEvent(*run, moved, Outcome::Stayed, std::string(NoMoveBackReason),
                                 {std::string(NoMoveKey), {}}));
             continue;
         }
-        const bool started = run->start(*parameters, *moved.stamp, [run, &moved](MoveEnd end) {
-            run->each(EventOfReport(*run, moved, end));
-            StartNext(run);
-        });
+        const bool started = run->start(*parameters, *moved.stamp,
+                                        moved.movedAs.empty() ? std::string() : moved.file,
+                                        [run, &moved](MoveEnd end) {
+                                            run->each(EventOfReport(*run, moved, end));
+                                            StartNext(run);
+                                        });
         if (started) {
             return;
         }

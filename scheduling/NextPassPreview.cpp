@@ -88,7 +88,8 @@ void PreviewNextPass(const std::vector<SlottedTask>& tasks, const PassRecorder::
             unforeseen(Outcome::Skipped, "this task would get no move.", NoMoveKey);
             continue;
         }
-        const bool started = start(*parameters, MoveMode::Preview, [answers, i, task](MoveEnd end) {
+        const MoveRun run(MoveMode::Preview, tasks[i].keepBoth);
+        const bool started = start(*parameters, run, [answers, i, task](MoveEnd end) {
             if (end.notStarted) {
                 HistoryEvent refused = task;
                 refused.outcome = Outcome::NotStarted;

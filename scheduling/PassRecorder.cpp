@@ -82,6 +82,9 @@ std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::st
         if (const auto stamp = outcome.stamps.find(name); stamp != outcome.stamps.end()) {
             moved.stamp = stamp->second;
         }
+        if (const auto placed = outcome.placedAs.find(name); placed != outcome.placedAs.end()) {
+            moved.movedAs = placed->second;
+        }
     }
     for (const NotMoved& file : outcome.notMoved) {
         events.push_back(With(task, file.name,
@@ -159,7 +162,7 @@ bool PassRecorder::Launch(const TaskLaunch& launch) {
                              Key(StillRunningKey))});
         return false;
     }
-    const bool started = start_(*launch.parameters, MoveMode::Move,
+    const bool started = start_(*launch.parameters, {MoveMode::Move, launch.keepBoth},
                                 [state = state_, pass = pass_, task, key](MoveEnd end) {
                                     {
                                         const std::scoped_lock lock(state->mutex);

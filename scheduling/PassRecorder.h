@@ -32,7 +32,7 @@ class PassRecorder {
   public:
     // Starts one move; the program passes RunReportingCommand.
     using Starter =
-        std::function<bool(const std::string& parameters, MoveMode mode, MoveEnded ended)>;
+        std::function<bool(const std::string& parameters, MoveRun run, MoveEnded ended)>;
     // Told, once all movers of a pass ended, how the pass went and which new problems it
     // recorded; called on whichever thread recorded the pass's last mover.
     using PassEnded = std::function<void(const PassTally& tally)>;

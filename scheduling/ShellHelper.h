@@ -26,6 +26,16 @@ inline constexpr int SW_SHOWNORMAL = 1;
 bool RunCommand(const std::string& parameters, int showMode);
 
 enum class MoveMode { Move, Preview };
+// How a task's mover runs: to move or only to foresee, and whether a file whose name is taken
+// in the target folder moves under the next free numbered name (the task keeps both).
+// A mode alone is a run of a task that keeps one file of a name.
+struct MoveRun {
+    MoveRun(MoveMode mode = MoveMode::Move, bool keepBoth = false)
+        : mode(mode), keepBoth(keepBoth) {}
+
+    MoveMode mode;
+    bool keepBoth;
+};
 // How a move ended: what it reported (nothing where the interpreter reports nothing, or
 // as far as it got when it was killed), and the signal that killed it, if one did; on
 // Windows the system's exit code of a mover that crashed (an exception code such as
@@ -45,12 +55,13 @@ using MoveEnded = std::function<void(MoveEnd end)>;
 // report tells file by file what was moved (ReadMoveReport); a mover that the system refused to
 // start is told with the system's reason (`notStarted`). False, and `ended` never called, when
 // the interpreter could not be started (it is missing beside the program).
-bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended);
+bool RunReportingCommand(const std::string& parameters, MoveRun run, MoveEnded ended);
 
 // Starts the interpreter like RunReportingCommand to move one file back (the History
 // window's undo): `parameters` name that file exactly, and it moves only while it still
-// looks like `unchanged`.
-bool RunMoveBackCommand(const std::string& parameters, const FileStamp& unchanged, MoveEnded ended);
+// looks like `unchanged`, taking the name `placeAs` (where not empty) in its old folder.
+bool RunMoveBackCommand(const std::string& parameters, const FileStamp& unchanged,
+                        const std::string& placeAs, MoveEnded ended);
 
 // Opens `target` (a document or web address) with the system's default handler and
 // returns at once. A refusal passes silently.

@@ -244,22 +244,33 @@ bool RunCommand(const std::string& parameters, int /*showMode*/) {
            Launcher::Instance().Enqueue({{std::move(interpreter), parameters}, false, nullptr});
 }
 
-bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended) {
+bool RunReportingCommand(const std::string& parameters, MoveRun run, MoveEnded ended) {
     std::string interpreter = InterpreterPath(false);
-    const char* option = mode == MoveMode::Preview ? "--preview" : "--report";
-    return !interpreter.empty() &&
-           Launcher::Instance().Enqueue(
-               {{std::move(interpreter), option, parameters}, false, std::move(ended)});
+    if (interpreter.empty()) {
+        return false;
+    }
+    std::vector<std::string> arguments = {std::move(interpreter),
+                                          run.mode == MoveMode::Preview ? "--preview" : "--report"};
+    if (run.keepBoth) {
+        arguments.emplace_back("--keep-both");
+    }
+    arguments.push_back(parameters);
+    return Launcher::Instance().Enqueue({std::move(arguments), false, std::move(ended)});
 }
 
 bool RunMoveBackCommand(const std::string& parameters, const FileStamp& unchanged,
-                        MoveEnded ended) {
+                        const std::string& placeAs, MoveEnded ended) {
     std::string interpreter = InterpreterPath(false);
-    return !interpreter.empty() &&
-           Launcher::Instance().Enqueue({{std::move(interpreter), "--report", "--if-unchanged",
-                                          FileStampText(unchanged), parameters},
-                                         false,
-                                         std::move(ended)});
+    if (interpreter.empty()) {
+        return false;
+    }
+    std::vector<std::string> arguments = {std::move(interpreter), "--report", "--if-unchanged",
+                                          FileStampText(unchanged)};
+    if (!placeAs.empty()) {
+        arguments.insert(arguments.end(), {"--as", placeAs});
+    }
+    arguments.push_back(parameters);
+    return Launcher::Instance().Enqueue({std::move(arguments), false, std::move(ended)});
 }
 
 void OpenDocument(const std::string& target) {

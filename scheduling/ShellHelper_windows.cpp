@@ -279,17 +279,26 @@ bool RunCommand(const std::string& parameters, int /*showMode*/) {
     return StartInterpreter(parameters, {}, nullptr);
 }
 
-bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended) {
-    return StartInterpreter(parameters, mode == MoveMode::Preview ? L"--preview" : L"--report",
-                            std::move(ended));
+bool RunReportingCommand(const std::string& parameters, MoveRun run, MoveEnded ended) {
+    std::wstring options = run.mode == MoveMode::Preview ? L"--preview" : L"--report";
+    if (run.keepBoth) {
+        options += L" --keep-both";
+    }
+    return StartInterpreter(parameters, options, std::move(ended));
 }
 
 bool RunMoveBackCommand(const std::string& parameters, const FileStamp& unchanged,
-                        MoveEnded ended) {
-    const std::string stamp = FileStampText(unchanged);  // digits, a colon and a point
-    return StartInterpreter(parameters,
-                            L"--report --if-unchanged " + std::wstring(stamp.begin(), stamp.end()),
-                            std::move(ended));
+                        const std::string& placeAs, MoveEnded ended) {
+    const std::string stamp = FileStampText(unchanged);  // digits, colons and points
+    std::wstring options = L"--report --if-unchanged " + std::wstring(stamp.begin(), stamp.end());
+    if (!placeAs.empty()) {
+        const std::optional<std::wstring> name = Widen(placeAs);
+        if (!name) {
+            return false;
+        }
+        options += L" --as " + QuotedArgument(*name);
+    }
+    return StartInterpreter(parameters, options, std::move(ended));
 }
 
 void OpenDocument(const std::string& target) {

@@ -49,7 +49,7 @@ int TaskTable::RunMovePass() const {
     for (int index = 0; index < count; ++index) {
         const SlottedTask& slotted = active[static_cast<std::size_t>(index)];
         if (launch_({slotted.slot, slotted.task, MoveParameters(slotted.task), SW_SHOWNORMAL, index,
-                     count})) {
+                     count, slotted.keepBoth})) {
             ++started;
         }
     }
@@ -58,8 +58,8 @@ int TaskTable::RunMovePass() const {
 
 bool TaskTable::RunTask(int slot) const {
     const SlottedTask* slotted = Find(slot);
-    return slotted != nullptr &&
-           launch_({slot, slotted->task, MoveParameters(slotted->task), SW_SHOWNORMAL, 0, 1});
+    return slotted != nullptr && launch_({slot, slotted->task, MoveParameters(slotted->task),
+                                          SW_SHOWNORMAL, 0, 1, slotted->keepBoth});
 }
 
 const SlottedTask* TaskTable::Find(int slot) const {

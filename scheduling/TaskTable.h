@@ -22,6 +22,7 @@ struct TaskLaunch {
     // The task's place in its pass: the pass is over once the last of `count` is launched.
     int index;
     int count;
+    bool keepBoth = false;  // a file whose name is taken moves under a numbered one
 };
 
 // The main window's task grid as data. Row 0 is the header. In the start-up shape the

@@ -34,18 +34,31 @@ std::string TaskSection(int slot) {
     return "Task" + std::to_string(slot);
 }
 
+// Sets `key` to `value`, or where `value` is empty, removes a value it has: a slot without
+// the key is written as before it existed.
+void SetOrClear(const ProfileSnapshot& file, const std::string& section, const char* key,
+                const char* value, std::vector<ProfileEdit>& edits) {
+    if (*value != '\0' || !file.Value(section, key).value_or("").empty()) {
+        edits.push_back({section, key, value});
+    }
+}
+
 // A slot emptied or taken by a new task forgets a pause its last task had.
 void UnpauseIfPaused(const ProfileSnapshot& file, const std::string& section,
                      std::vector<ProfileEdit>& edits) {
-    if (!file.Value(section, PausedKey).value_or("").empty()) {
-        edits.push_back({section, PausedKey, ""});
-    }
+    SetOrClear(file, section, PausedKey, "", edits);
+}
+
+void SetKeepBoth(const ProfileSnapshot& file, const std::string& section, bool keepBoth,
+                 std::vector<ProfileEdit>& edits) {
+    SetOrClear(file, section, KeepBothKey, keepBoth ? KeepBothValue : "", edits);
 }
 
 std::vector<ProfileEdit> EmptySlot(const ProfileSnapshot& file, const std::string& section) {
     std::vector<ProfileEdit> edits = {
         {section, "FileType", ""}, {section, "From", ""}, {section, "To", ""}};
     UnpauseIfPaused(file, section, edits);
+    SetKeepBoth(file, section, false, edits);
     return edits;
 }
 
@@ -132,13 +145,15 @@ std::vector<SlottedTask> LoadSlottedTasks() {
         Task task{file.Value(section, "FileType").value_or(""),
                   file.Value(section, "From").value_or(""), file.Value(section, "To").value_or("")};
         if (!task.fileType.empty()) {
-            tasks.push_back({slot, std::move(task), file.Value(section, PausedKey) == PausedValue});
+            tasks.push_back({slot, std::move(task), file.Value(section, PausedKey) == PausedValue,
+                             file.Value(section, KeepBothKey) == KeepBothValue});
         }
     }
     return tasks;
 }
 
-AddTaskResult AddTask(const std::string& fileType, const std::string& from, const std::string& to) {
+AddTaskResult AddTask(const std::string& fileType, const std::string& from, const std::string& to,
+                      bool keepBoth) {
     const std::optional<std::filesystem::path> path = ConfigPath();
     if (!path) {
         return {AddTaskStatus::WriteFailed, 0};
@@ -158,6 +173,7 @@ AddTaskResult AddTask(const std::string& fileType, const std::string& from, cons
                 std::vector<ProfileEdit> edits = {
                     {section, "FileType", fileType}, {section, "From", from}, {section, "To", to}};
                 UnpauseIfPaused(file, section, edits);
+                SetKeepBoth(file, section, keepBoth, edits);
                 return edits;
             }
         }
@@ -185,11 +201,13 @@ SlotChange RemoveTask(int slot, const Task& shown) {
     return ChangeSlot(slot, shown, EmptySlot);
 }
 
-SlotChange ReplaceTask(int slot, const Task& shown, const Task& replacement) {
-    return ChangeSlot(slot, shown, [&](const ProfileSnapshot&, const std::string& section) {
-        return std::vector<ProfileEdit>{{section, "FileType", replacement.fileType},
-                                        {section, "From", replacement.from},
-                                        {section, "To", replacement.to}};
+SlotChange ReplaceTask(int slot, const Task& shown, const Task& replacement, bool keepBoth) {
+    return ChangeSlot(slot, shown, [&](const ProfileSnapshot& file, const std::string& section) {
+        std::vector<ProfileEdit> edits = {{section, "FileType", replacement.fileType},
+                                          {section, "From", replacement.from},
+                                          {section, "To", replacement.to}};
+        SetKeepBoth(file, section, keepBoth, edits);
+        return edits;
     });
 }
 

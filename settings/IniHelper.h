@@ -39,11 +39,17 @@ std::vector<Task> LoadTasks();
 // Readers that know only FileType, From and To pass over the key and run the task.
 inline constexpr const char* PausedKey = "Paused";
 inline constexpr const char* PausedValue = "1";
+// And `KeepBoth`: "1" moves a file whose name is taken in the target folder under the next
+// free numbered name instead of leaving it in the source folder. Older readers pass over it,
+// and their tasks keep the file where it is, as before.
+inline constexpr const char* KeepBothKey = "KeepBoth";
+inline constexpr const char* KeepBothValue = "1";
 
 struct SlottedTask {
     int slot;
     Task task;
     bool paused = false;
+    bool keepBoth = false;
     bool operator==(const SlottedTask&) const = default;
 };
 // The occupied slots with their numbers and pause, in slot order, read in one go.
@@ -54,9 +60,10 @@ struct AddTaskResult {
     AddTaskStatus status;
     int slot;  // the slot chosen (1..20), 0 when all are taken or the file cannot be read
 };
-// Stores the task in the first free slot, all three texts or, when any cannot be stored,
-// none of them.
-AddTaskResult AddTask(const std::string& fileType, const std::string& from, const std::string& to);
+// Stores the task in the first free slot, all three texts and whether it keeps both files of
+// one name or, when any cannot be stored, none of them.
+AddTaskResult AddTask(const std::string& fileType, const std::string& from, const std::string& to,
+                      bool keepBoth = false);
 // Empties every slot in one save; false when the save failed.
 bool ClearAllTasks();
 
@@ -67,7 +74,7 @@ enum class SlotChange { Done, SlotChanged, WriteFailed };
 // Empties the slot, as ClearAllTasks empties every one.
 SlotChange RemoveTask(int slot, const Task& shown);
 // Stores `replacement` in the slot, keeping whether it is paused.
-SlotChange ReplaceTask(int slot, const Task& shown, const Task& replacement);
+SlotChange ReplaceTask(int slot, const Task& shown, const Task& replacement, bool keepBoth = false);
 // Pauses or resumes the slot's task; no other line of the file changes.
 SlotChange PauseTask(int slot, const Task& shown, bool paused);
 

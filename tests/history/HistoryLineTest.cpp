@@ -37,9 +37,14 @@ TEST(HistoryLine, EveryEventReadsBackAsItWasWritten) {
     stamped.stamp = FileStamp{1048576, 1765792446, 123, std::nullopt};
     HistoryEvent identified = stamped;
     identified.stamp->identity = StampIdentity{2049, 1310720, 1765792447, 999999999};
+    HistoryEvent keptBoth = identified;
+    keptBoth.movedAs = "clip (2)\t.mp4";
+    HistoryEvent keptBothUnstamped = Event("clip.mp4", Outcome::Moved, "");
+    keptBothUnstamped.movedAs = "clip (3).mp4";
     for (const HistoryEvent& event :
          {events[0], events[1], events[2], events[3], events[4], events[5], events[6], events[7],
-          events[8], events[9], events[10], keyed, stamped, identified}) {
+          events[8], events[9], events[10], keyed, stamped, identified, keptBoth,
+          keptBothUnstamped}) {
         const std::string line = FormatHistoryLine(event);
         SCOPED_TRACE(line);
         ASSERT_EQ(line.find('\n'), line.size() - 1);
@@ -55,7 +60,7 @@ TEST(HistoryLine, EveryEventReadsBackAsItWasWritten) {
 
 // The outcome, the reason's key and the stamp are words a script can rely on; a line of an
 // older version, without the last two, reads as it did, and fields a newer one may add
-// after them are passed over.
+// after the name a file moved as are passed over.
 TEST(HistoryLine, IsPlainTextAScriptSplitsAtTabs) {
     HistoryEvent event = Event("a b.mp4", Outcome::Stayed, "why");
     event.key = {"TargetExists", ""};
@@ -63,7 +68,7 @@ TEST(HistoryLine, IsPlainTextAScriptSplitsAtTabs) {
         "2026-12-15 09:54:06\t3\t*.MP4\t/home/ana/My Videos\t/mnt/Archive & Old\ta b.mp4\t"
         "stayed\twhy";
     EXPECT_EQ(FormatHistoryLine(event), line + "\tTargetExists\t\n");
-    EXPECT_EQ(ParseHistoryLine(line + "\tTargetExists\t\tmore\tfields"), event);
+    EXPECT_EQ(ParseHistoryLine(line + "\tTargetExists\t\t\tmore\tfields"), event);
     event.key = {};
     EXPECT_EQ(ParseHistoryLine(line), event);
     EXPECT_FALSE(ParseHistoryLine(line + "\tTargetExists\tnot a stamp")->stamp);

@@ -42,7 +42,9 @@ TEST(MoveBack, GivesEachFileItsWayBackOneAfterTheOther) {
     MoveBack(
         {Moved("a.jpg"), Moved("b.jpg"), Moved("say \"cheese\".jpg"), Moved("unknown.jpg", false),
          Moved("gone.jpg"), Moved("d.jpg")},
-        [&](const std::string& parameters, const FileStamp& unchanged, MoveEnded ended) {
+        [&](const std::string& parameters, const FileStamp& unchanged, const std::string& placeAs,
+            MoveEnded ended) {
+            EXPECT_EQ(placeAs, "");
             const std::size_t index = started.size();
             started.push_back({parameters, unchanged});
             if (!answers[index]) {
@@ -73,6 +75,37 @@ TEST(MoveBack, GivesEachFileItsWayBackOneAfterTheOther) {
         EXPECT_EQ(back[i].time, back[0].time);
     }
     EXPECT_EQ(back[0].stamp, movedBack.stamps["a.jpg"]);
+}
+
+// A clip that moved under a numbered name, its own being taken, goes back from that name to
+// its own; the way back names both, as the move did, the other way round.
+TEST(MoveBack, AFileMovedUnderANumberedNameGoesBackUnderItsOwn) {
+    HistoryEvent moved = Moved("GOPR0001.MP4");
+    moved.movedAs = "GOPR0001 (3).MP4";
+    MoveOutcome movedBack;
+    movedBack.moved = {"GOPR0001 (3).MP4"};
+    movedBack.placedAs["GOPR0001 (3).MP4"] = "GOPR0001.MP4";
+    movedBack.stamps["GOPR0001 (3).MP4"] = {3, 1765799999, 5, std::nullopt};
+    std::string parameters, placeAs;
+    std::vector<HistoryEvent> back;
+
+    MoveBack(
+        {moved},
+        [&](const std::string& given, const FileStamp&, const std::string& name, MoveEnded ended) {
+            parameters = given;
+            placeAs = name;
+            ended({WriteMoveReport(movedBack), 0, {}});
+            return true;
+        },
+        [&](HistoryEvent event) { back.push_back(std::move(event)); }, [] {});
+
+    EXPECT_EQ(parameters, "cmd.exe /c Move \"/archive/GOPR0001 (3).MP4\" \"/camera\"");
+    EXPECT_EQ(placeAs, "GOPR0001.MP4");
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_EQ(back[0].outcome, Outcome::Moved);
+    EXPECT_EQ(back[0].file, "GOPR0001 (3).MP4");
+    EXPECT_EQ(back[0].movedAs, "GOPR0001.MP4");
+    EXPECT_EQ(back[0].stamp, movedBack.stamps["GOPR0001 (3).MP4"]);
 }
 
 }  // namespace

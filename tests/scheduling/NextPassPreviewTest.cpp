@@ -12,7 +12,7 @@ namespace {
 
 // Movers that foresee what the test says, at once, for each task in turn.
 PassRecorder::Starter Foreseeing(std::vector<std::vector<std::string>> moved) {
-    return [moved = std::move(moved), next = std::size_t{0}](const std::string&, MoveMode,
+    return [moved = std::move(moved), next = std::size_t{0}](const std::string&, MoveRun,
                                                              MoveEnded ended) mutable {
         MoveOutcome outcome;
         outcome.moved = moved.at(next++);

@@ -30,12 +30,14 @@ namespace fs = std::filesystem;
 // Movers that end when the test says so, with the report the test gives.
 struct FakeMovers {
     std::vector<MoveEnded> running;
+    std::vector<MoveRun> runs;  // how each was asked to run
     bool start = true;
 
     PassRecorder::Starter Starter() {
-        return [this](const std::string&, MoveMode, MoveEnded ended) {
+        return [this](const std::string&, MoveRun run, MoveEnded ended) {
             if (start) {
                 running.push_back(std::move(ended));
+                runs.push_back(run);
             }
             return start;
         };
@@ -109,6 +111,27 @@ class PassRecorderTest : public ::testing::Test {
 
 // However many movers a pass starts and whatever they leave behind, the desktop hears of
 // it once, when the pass's last mover ended.
+// A task that keeps both files of one name has its mover told so, and a clip it moved under
+// a numbered name is in the history with both names, for Move back to find it there.
+TEST_F(PassRecorderTest, AKeepBothTaskRecordsBothNamesOfAClip) {
+    recorder_.Launch({1, videos_, MoveParameters(videos_), SW_SHOWNORMAL, 0, 2, true});
+    recorder_.Launch({2, photos_, MoveParameters(photos_), SW_SHOWNORMAL, 1, 2});
+    MoveOutcome numbered = Outcome({"clip.mp4", "other.mp4"});
+    numbered.placedAs["clip.mp4"] = "clip (2).mp4";
+    movers_.End(0, numbered);
+    movers_.End(1, Outcome({}));
+
+    ASSERT_EQ(movers_.runs.size(), 2u);
+    EXPECT_TRUE(movers_.runs[0].keepBoth);
+    EXPECT_FALSE(movers_.runs[1].keepBoth);
+    recorder_.SettleHistory();
+    const std::vector<HistoryEvent> history = ReadHistory();
+    ASSERT_EQ(history.size(), 2u);
+    EXPECT_EQ(history[0].file, "clip.mp4");
+    EXPECT_EQ(history[0].movedAs, "clip (2).mp4");
+    EXPECT_EQ(history[1].movedAs, "");
+}
+
 TEST_F(PassRecorderTest, RecordsEveryMoverAndTellsOfNewProblemsOncePerPass) {
     Pass({videos_, photos_});
     movers_.End(1, Outcome({"a.jpg"}, {{"b.jpg", "name taken"}, {"c.jpg", "in use"}}));

@@ -171,6 +171,14 @@ TEST(ShellHelper, RunReportingCommandHandsOverWhatTheMoveDid) {
         EXPECT_EQ(ReadMoveReport(*report).moved, std::vector<std::string>{"clip.mp4"});
     }
     EXPECT_TRUE(fs::exists(temporary / "to" / "clip.mp4"));
+
+    // A task that keeps both files of one name: the second clip takes a numbered one.
+    WriteFile(temporary / "from" / "clip.mp4", "another clip");
+    ASSERT_TRUE(RunReportingCommand(parameters, {MoveMode::Move, true}, keep));
+    ASSERT_TRUE(received(3));
+    ASSERT_TRUE(reports[2]);
+    EXPECT_EQ(ReadMoveReport(*reports[2]).placedAs.at("clip.mp4"), "clip (2).mp4");
+    EXPECT_EQ(testing::ReadFile(temporary / "to" / "clip (2).mp4"), "another clip");
     EXPECT_TRUE(WaitUntil([] { return ChildProcessCount() == 0; }));
 }
 

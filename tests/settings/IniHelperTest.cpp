@@ -230,6 +230,8 @@ TEST_F(Settings, OneSlotChangesAloneAndEveryOtherLineStays) {
              return ReplaceTask(5, Notes, {"a.txt", "/in", "/out"});
          },
          Replaced(before, "FileType=notes.txt", "FileType=a.txt")},
+        {"edit to keep both", [] { return ReplaceTask(2, Videos, Videos, true); },
+         Replaced(before, "To=/archive\r\n", "To=/archive\r\nKeepBoth=1\r\n")},
         {"pause", [] { return PauseTask(2, Videos, true); },
          Replaced(before, "To=/archive\r\n", "To=/archive\r\nPaused=1\r\n")},
         {"resume", [] { return PauseTask(5, Notes, false); },
@@ -292,6 +294,30 @@ TEST_F(Settings, EmptiedAndRefilledSlotsForgetTheirPause) {
     EXPECT_EQ(ProfileSnapshot::Load(ConfigFile()).Value("Task2", PausedKey), "");
     ASSERT_EQ(AddTask("*.c", "/in", "/out").slot, 1);
     EXPECT_TRUE(std::ranges::none_of(LoadSlottedTasks(), &SlottedTask::paused));
+}
+
+// Keeping both files of one name is the task's own: stored with it, changed with it, and
+// forgotten by its slot with it.
+TEST_F(Settings, KeepingBothGoesWithTheTaskInItsSlot) {
+    const Task clips{"*.MP4", "/card", "/nas"};
+    const auto keepsBoth = [] { return LoadSlottedTasks().at(0).keepBoth; };
+    ASSERT_EQ(AddTask(clips.fileType, clips.from, clips.to, true).slot, 1);
+    EXPECT_TRUE(keepsBoth());
+    EXPECT_EQ(ProfileSnapshot::Load(ConfigFile()).Value("Task1", KeepBothKey), "1");
+    EXPECT_EQ(LoadTasks(), std::vector<Task>{clips});
+    ASSERT_EQ(ReplaceTask(1, clips, clips, false), SlotChange::Done);
+    EXPECT_FALSE(keepsBoth());
+    ASSERT_EQ(ReplaceTask(1, clips, clips, true), SlotChange::Done);
+    ASSERT_EQ(PauseTask(1, clips, true), SlotChange::Done);
+    EXPECT_TRUE(keepsBoth());
+    ASSERT_EQ(RemoveTask(1, clips), SlotChange::Done);
+    ASSERT_EQ(AddTask(clips.fileType, clips.from, clips.to).slot, 1);
+    EXPECT_FALSE(keepsBoth());
+
+    for (const char* value : {"0", "", "yes", "2"}) {
+        WriteConfig(std::string("[Task1]\nFileType=*\nKeepBoth=") + value + "\n");
+        EXPECT_FALSE(keepsBoth()) << value;
+    }
 }
 
 }  // namespace

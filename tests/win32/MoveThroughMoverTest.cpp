@@ -156,7 +156,7 @@ TEST(MoveThroughMover, EachMoverReportsWhatItDid) {
     ASSERT_EQ(outcome.stamps.count("new.jpg"), 1u);
     const std::optional<MoveEnd> back = ReportedEnd([&](MoveEnded ended) {
         return RunMoveBackCommand(*MoveParameters({"new.jpg", Utf8(to), Utf8(from)}),
-                                  outcome.stamps.at("new.jpg"), std::move(ended));
+                                  outcome.stamps.at("new.jpg"), {}, std::move(ended));
     });
     ASSERT_TRUE(back && back->report);
     EXPECT_EQ(ReadMoveReport(*back->report).moved, std::vector<std::string>{"new.jpg"});

@@ -17,10 +17,10 @@ namespace tavrel::testing {
 class CountedMovers {
   public:
     PassRecorder::Starter Starter() const {
-        return [ended = ended_, started = started_](const std::string& parameters, MoveMode mode,
+        return [ended = ended_, started = started_](const std::string& parameters, MoveRun run,
                                                     MoveEnded tell) {
             const bool running =
-                RunReportingCommand(parameters, mode, [ended, tell = std::move(tell)](MoveEnd end) {
+                RunReportingCommand(parameters, run, [ended, tell = std::move(tell)](MoveEnd end) {
                     tell(std::move(end));
                     ++*ended;
                 });
