@@ -1,6 +1,7 @@
 // Takes the README's pictures of the real windows, each saved as a PNG into the folder given
 // as the first argument: the main window with a few tasks, in English and in German; the
-// Add Task dialog in English and, opened after a switch to German, in German; the History
+// dialog editing a task that keeps both files of one name in English and, opened to add a
+// task after a switch to German, in German; the History
 // window with a pass's rows arriving while it is open, in English and, switched while open,
 // in German. The main window counts one problem and tells of a last pass, as after a pass
 // that left a file behind.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "HistoryEvent.h"
+#include "IniHelper.h"
 #include "Program.h"
 
 namespace {
@@ -29,8 +31,12 @@ void ChooseLanguage(tavrel::Program& program, const char* language) {
 std::vector<tavrel::HistoryEvent> LivePass(const std::string& time) {
     const std::string camera = "/media/ana/CARD/DCIM/100GOPRO";
     const std::string nas = "/mnt/nas/Camera/2026";
+    tavrel::HistoryEvent keptBoth{
+        time, 4, "*.MP4", camera, nas, "GOPR0002.MP4", tavrel::Outcome::Moved, ""};
+    keptBoth.movedAs = "GOPR0002 (2).MP4";
     return {
         {time, 4, "*.MP4", camera, nas, "GOPR0107.MP4", tavrel::Outcome::Moved, ""},
+        keptBoth,
         {time,
          4,
          "*.MP4",
@@ -72,7 +78,7 @@ int main(int argc, char* argv[]) {
     // Each step once the one before has been drawn.
     const std::vector<std::function<void()>> steps = {
         [&] { program.FrmMain.grab().save(folder + "/main-window.png"); },
-        [&] { program.FrmAddTask.show(); },
+        [&] { program.FrmAddTask.EditTask(tavrel::LoadSlottedTasks().front(), nullptr); },
         [&] {
             program.FrmAddTask.grab().save(folder + "/add-task.png");
             program.FrmAddTask.hide();

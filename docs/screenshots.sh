@@ -21,6 +21,7 @@ Second=00
 FileType=*.MP4
 From=/home/ana/Camera
 To=/media/archive/Videos
+KeepBoth=1
 [Task2]
 FileType=*.JPG
 From=/home/ana/Camera
@@ -32,7 +33,8 @@ From=/home/ana/Downloads
 To=/home/ana/Documents
 INI
 # History lines: time, task slot, file type, source, target, file, outcome, reason, the
-# reason's key, and a moved file's size and modification time.
+# reason's key, a moved file's size and modification time, and the name it took where its
+# own was taken.
 tab=$'\t'
 line() { printf '%s\n' "$(IFS=$tab; echo "$*")"; }
 camera=("/home/ana/Camera" "/media/archive/Videos")
@@ -40,6 +42,7 @@ inbox=("/home/ana/Camera" "/home/ana/Pictures/Inbox")
 taken="a file of this name is already in the target folder; it stays in the source folder."
 {
     line "2026-12-15 09:30:00" 1 "*.MP4" "${camera[@]}" beach.MP4 moved "" "" "734003200:1765787400.000000000"
+    line "2026-12-15 09:30:00" 1 "*.MP4" "${camera[@]}" GOPR0001.MP4 moved "" "" "524288000:1765787350.000000000" "GOPR0001 (2).MP4"
     line "2026-12-15 09:30:00" 1 "*.MP4" "${camera[@]}" recording.MP4 waiting "another program has it open; it stays in the source folder and moves at a later pass once it is closed." InUse ""
     line "2026-12-15 09:30:01" 2 "*.JPG" "${inbox[@]}" IMG_0412.JPG moved "" "" "4194304:1765787300.000000000"
     line "2026-12-15 09:30:01" 2 "*.JPG" "${inbox[@]}" IMG_0413.JPG stayed "$taken" TargetExists ""

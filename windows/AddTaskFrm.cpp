@@ -120,6 +120,7 @@ void TFrmAddTask::EditTask(const SlottedTask& task, TaskSaved saved) {
     ui_->cbFileType->setEditText(QString::fromStdString(task.task.fileType));
     ui_->edFrom->setText(QString::fromStdString(task.task.from));
     ui_->edTo->setText(QString::fromStdString(task.task.to));
+    ui_->cbKeepBoth->setChecked(task.keepBoth);
     ShowMessage(*ui_->lblMsg, QStringLiteral("   "));
     if (isVisible()) {
         ShowMode();
@@ -215,7 +216,8 @@ void TFrmAddTask::btnAddTaskClick() {
     if (!task || !MissingFoldersAllowed(*task)) {
         return;
     }
-    const AddTaskResult result = AddTask(task->fileType, task->from, task->to);
+    const AddTaskResult result =
+        AddTask(task->fileType, task->from, task->to, ui_->cbKeepBoth->isChecked());
     QString message;
     switch (result.status) {
         case AddTaskStatus::Stored:
@@ -238,9 +240,11 @@ void TFrmAddTask::btnSaveTaskClick() {
         return;
     }
     QString message;
-    switch (ReplaceTask(edited_->slot, edited_->task, *task)) {
+    const bool keepBoth = ui_->cbKeepBoth->isChecked();
+    switch (ReplaceTask(edited_->slot, edited_->task, *task, keepBoth)) {
         case SlotChange::Done:
             edited_->task = *task;
+            edited_->keepBoth = keepBoth;
             message = StampedMessage("  Task " + std::to_string(edited_->slot) + "  ",
                                      ShownLanguage, AddTaskMessages::SaveResult);
             if (saved_) {

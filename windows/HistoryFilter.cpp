@@ -37,7 +37,7 @@ bool HistoryFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const {
     }
     const HistoryEvent& event = events_.EventAt(sourceRow);
     for (const QString& field :
-         {QString::fromStdString(event.file), events_.TaskText(sourceRow),
+         {events_.FileText(sourceRow), events_.TaskText(sourceRow),
           QString::fromStdString(event.from), QString::fromStdString(event.to),
           events_.OutcomeText(sourceRow), events_.ReasonText(sourceRow),
           QString::fromStdString(event.reason)}) {

@@ -134,6 +134,13 @@ QString HistoryModel::OutcomeText(int row) const {
     }
 }
 
+// A file moved under a numbered name (the task keeps both files of one name) shows both.
+QString HistoryModel::FileText(int row) const {
+    const HistoryEvent& event = EventAt(row);
+    return event.movedAs.empty() ? ToQString(event.file)
+                                 : ToQString(event.file + "  \u2192  " + event.movedAs);
+}
+
 const QString& HistoryModel::ReasonText(int row) const {
     const Row& shown = rows_[static_cast<std::size_t>(row)];
     if (!shown.reason) {
@@ -189,7 +196,7 @@ QVariant HistoryModel::data(const QModelIndex& index, int role) const {
         case TaskColumn:
             return TaskText(row);
         case File:
-            return ToQString(event.file);
+            return FileText(row);
         case OutcomeColumn:
             return OutcomeText(row);
         case Reason:

@@ -56,6 +56,7 @@ class HistoryModel : public QAbstractTableModel {
     const HistoryEvent& EventAt(int row) const { return events_[static_cast<std::size_t>(row)]; }
     Standing StandingAt(int row) const { return rows_[static_cast<std::size_t>(row)].standing; }
     QString TaskText(int row) const;
+    QString FileText(int row) const;
     QString OutcomeText(int row) const;
     // Looked up once for a row, as sorting and filtering ask for it again and again.
     const QString& ReasonText(int row) const;

@@ -1,5 +1,6 @@
 #include "AddTaskFrm.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
@@ -69,6 +70,7 @@ class AddTaskDialog : public testing::DialogTest {
     QPushButton* clean_ = dialog_.findChild<QPushButton*>("btnClean");
     QPushButton* save_ = dialog_.findChild<QPushButton*>("btnSaveTask");
     QLabel* message_ = dialog_.findChild<QLabel*>("lblMsg");
+    QCheckBox* keepBoth_ = dialog_.findChild<QCheckBox*>("cbKeepBoth");
 };
 
 TEST_F(AddTaskDialog, OffersTheCommonFileTypesAndTakesTypedOnes) {
@@ -335,6 +337,34 @@ TEST_F(AddTaskDialog, EditsOneTaskInItsOwnSlot) {
     EXPECT_TRUE(add_->isVisible());
     EXPECT_FALSE(save_->isVisible());
     EXPECT_EQ(fileType_->currentText(), "*.AVI");
+}
+
+// Keeping both files of one name is off unless ticked, stored with the task, shown when the
+// task is edited, and changed by its Save like the task's texts.
+TEST_F(AddTaskDialog, KeepBothIsOffUntilTickedAndGoesWithTheTask) {
+    ASSERT_NE(keepBoth_, nullptr);
+    EXPECT_FALSE(keepBoth_->isChecked());
+    Fill("*.MP4", "/card", "/nas");
+    ExpectAddSays("  Task 1   Save successfully!");
+    QTest::keyClick(keepBoth_, Qt::Key_Space);
+    EXPECT_TRUE(keepBoth_->isChecked());
+    Fill("*.MOV", "/card", "/nas");
+    ExpectAddSays("  Task 2   Save successfully!");
+    const std::vector<SlottedTask> stored = LoadSlottedTasks();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_FALSE(stored[0].keepBoth);
+    EXPECT_TRUE(stored[1].keepBoth);
+
+    std::vector<SlottedTask> told;
+    dialog_.EditTask(stored[0], [&](const SlottedTask& saved) { told.push_back(saved); });
+    EXPECT_FALSE(keepBoth_->isChecked());
+    dialog_.EditTask(stored[1], [&](const SlottedTask& saved) { told.push_back(saved); });
+    EXPECT_TRUE(keepBoth_->isChecked());
+    keepBoth_->setChecked(false);
+    ExpectStampedMessage(*save_, *message_, "  Task 2   Save successfully!");
+    EXPECT_FALSE(LoadSlottedTasks().at(1).keepBoth);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_FALSE(told[0].keepBoth);
 }
 
 // The browser opens on the box's folder, a pasted address as the folder it names.
