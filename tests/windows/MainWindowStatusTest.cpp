@@ -1,5 +1,4 @@
 #include <QAction>
-#include <QDateTime>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
@@ -8,16 +7,17 @@
 
 #include <filesystem>
 
+#include "ClockSpan.h"
 #include "IniHelper.h"
 #include "MainWindowTesting.h"
 #include "ProgramFolder.h"
 #include "ShownText.h"
-#include "TimeStamp.h"
 
 namespace tavrel {
 namespace {
 
 using MainWindowStatus = testing::MainWindowTest;
+using testing::OneOf;
 
 #ifdef _WIN32
 constexpr const char* TavrelProgram = "tavrel.exe";
@@ -30,28 +30,14 @@ const char* const TwoTasks =
     "[Task2]\nFileType=*.MP4\nFrom=/videos\nTo=/archive\n"
     "[Task5]\nFileType=notes.txt\nFrom=/in\nTo=/out\n";
 
-// The clock time `seconds` from now, as the window writes it: with the date in front when
-// that is another day, as it is near midnight.
-std::string ClockIn(int seconds) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime then = now.addSecs(seconds);
-    const std::string separator = LocaleTimeSeparator();
-    const std::string time = then.toString("HH").toStdString() + separator +
-                             then.toString("mm").toStdString() + separator +
-                             then.toString("ss").toStdString();
-    return then.date() == now.date() ? time
-                                     : then.date().toString(Qt::ISODate).toStdString() + " " + time;
-}
-
 TEST_F(MainWindowStatus, TellsTheNextPassByTheClockAndPausesTheCountdown) {
     WriteConfig(TwoTasks);
-    // Read before the window reckons its time and after: a second may tick in between.
-    const std::string before = ClockIn(600);
+    const testing::ClockSpan showing;
     TFrmMain& window = ShowWindow();
     const QLabel& next = Find<QLabel>("lblNextPass");
-    const std::string shown = next.text().toStdString();
-    EXPECT_TRUE(shown == "Next pass at " + before || shown == "Next pass at " + ClockIn(600))
-        << shown;
+    EXPECT_TRUE(OneOf(next.text().toStdString(), showing.Each([](std::time_t second) {
+        return "Next pass at " + testing::ClockTimeAfter(second, 600);
+    })));
 
     QTest::mouseClick(&Find<QPushButton>("btnPause"), Qt::LeftButton);
     EXPECT_EQ(next.text(), "Paused: no pass runs until Resume");
@@ -94,12 +80,11 @@ TEST_F(MainWindowStatus, TellsHowTheLastPassWentAndOpensHistory) {
     PassTally tally;
     tally.moved = 12;
     tally.waiting = 1;
-    const std::string stamp = TimeStamp();
+    const testing::ClockSpan ending;
     window.PassEnded(tally);
-    const std::string shown = last.text().toStdString();
-    EXPECT_TRUE(shown == stamp + ": 12 moved, 1 waiting, 0 problems" ||
-                shown == TimeStamp() + ": 12 moved, 1 waiting, 0 problems")
-        << shown;
+    EXPECT_TRUE(OneOf(last.text().toStdString(), ending.Each([](std::time_t second) {
+        return testing::StampAt(second) + ": 12 moved, 1 waiting, 0 problems";
+    })));
 
     // Where the interpreter reports nothing back (Windows), moves are only started.
     tally = {};
