@@ -3,7 +3,6 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,7 +17,6 @@
 #include "ToolkitTranslation.h"
 
 class QAction;
-class QLabel;
 class QMenu;
 class QSystemTrayIcon;
 
@@ -27,6 +25,8 @@ class FrmMain;
 }
 
 namespace tavrel {
+
+class StatusLines;
 
 // Whether the desktop shows tray icons.
 bool SystemTrayAvailable();
@@ -120,7 +120,6 @@ class TFrmMain : public QMainWindow {
     void InitLangSelection();
     // Takes up the language chosen in an earlier run, when its file is still there.
     void TakeSavedLanguage();
-    void InitStatusLines();
     void InitTaskActions();
     void InitTray();
     void FitClientArea();
@@ -129,8 +128,7 @@ class TFrmMain : public QMainWindow {
     // The History item's caption in the language in force, then the problems' count.
     void ShowProblemCount();
     void ShowNextPass();
-    void ShowLastPass();
-    void ShowNote();
+    void ShowTrayTip();
     void ShowTimerState();
     void ShowTaskActions();
     void TranslateTray();
@@ -154,16 +152,8 @@ class TFrmMain : public QMainWindow {
     bool tableLoaded = false;
     bool timerPaused = false;
     bool quitting = false;
-    std::time_t nextPassAt = 0;
-    std::time_t shownNextPass = 0;  // what the next pass's line says: its time, or a state
-    std::optional<PassTally> lastPass;
-    std::string lastPassTime;
-    bool tasksDiffer = false;
-    QString note;  // the last change's failure, until the next change or refresh
     QString settingsStamp;
-    QLabel* lblNextPass = nullptr;
-    QLabel* lblLastPass = nullptr;
-    QLabel* lblNote = nullptr;
+    StatusLines* status = nullptr;
     ToolkitTranslation toolkitTexts;
     std::unique_ptr<QMenu> taskMenu;
     std::unique_ptr<QMenu> trayMenu;
