@@ -14,7 +14,6 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QSystemTrayIcon>
 #include <algorithm>
 
 #include "AddTaskFrm.h"
@@ -25,12 +24,11 @@
 #include "HomePage.h"
 #include "IniHelper.h"
 #include "LangHelper.h"
-#include "LanguageFiles.h"
 #include "MainWindowMessages.h"
-#include "ProfileFile.h"
 #include "ProgramFolder.h"
 #include "ScreenCentre.h"
 #include "StatusLines.h"
+#include "Tray.h"
 #include "ui_MainFrm.h"
 
 namespace tavrel {
@@ -79,10 +77,6 @@ void ShowOrRaise(QWidget* dialog) {
 }
 
 }  // namespace
-
-bool SystemTrayAvailable() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
 
 TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desktop desktop,
                    QWidget* parent)
@@ -217,20 +211,13 @@ void TFrmMain::InitTaskActions() {
 }
 
 void TFrmMain::InitTray() {
-    trayMenu = std::make_unique<QMenu>();
-    const auto item = [this](const char* name, const char* text, auto handler) {
-        auto* action = new QAction(QString::fromLatin1(text), this);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, handler);
-        trayMenu->addAction(action);
-        return action;
-    };
-    item("TrayShow", "Show", &TFrmMain::BringToFront);
-    item("TrayRunNow", "Run now", &TFrmMain::btnRunNowClick);
-    item("TrayPause", "Pause", &TFrmMain::btnPauseClick);
-    item("TrayResume", "Resume", &TFrmMain::btnResumeClick)->setVisible(false);
-    item("TrayHistory", "History", &TFrmMain::HistoryClick);
-    item("TrayQuit", "Quit", &TFrmMain::TrayQuitClick);
+    tray = new Tray(*this);
+    connect(tray, &Tray::ShowWanted, this, &TFrmMain::BringToFront);
+    connect(tray, &Tray::RunNowWanted, this, &TFrmMain::btnRunNowClick);
+    connect(tray, &Tray::PauseWanted, this, &TFrmMain::btnPauseClick);
+    connect(tray, &Tray::ResumeWanted, this, &TFrmMain::btnResumeClick);
+    connect(tray, &Tray::HistoryWanted, this, &TFrmMain::HistoryClick);
+    connect(tray, &Tray::QuitWanted, this, &TFrmMain::TrayQuitClick);
 }
 
 void TFrmMain::FormCreate() {
@@ -257,7 +244,7 @@ void TFrmMain::InitLangSelection() {
     CurrentLanguage = "English";
     ApplyTranslation(*this, CurrentLanguage);
     NameForScreenReaders(*ui->sgTask, CurrentLanguage, TasksName);
-    TranslateTray();
+    tray->Translate(CurrentLanguage);
     historyCaption = ui->History->text();
     // Added after the translation above, so the items show their languages' names. The
     // language in force is ticked.
@@ -385,8 +372,7 @@ void TFrmMain::btnResumeClick() {
 void TFrmMain::ShowTimerState() {
     ui->btnPause->setVisible(!timerPaused);
     ui->btnResume->setVisible(timerPaused);
-    findChild<QAction*>(QStringLiteral("TrayPause"))->setVisible(!timerPaused);
-    findChild<QAction*>(QStringLiteral("TrayResume"))->setVisible(timerPaused);
+    tray->ShowPaused(timerPaused);
     status->ForgetNextPass();
     ShowNextPass();
 }
@@ -500,22 +486,7 @@ void TFrmMain::KeepInTrayClick() {
         ui->KeepInTray->setChecked(stored);
         status->ShowNote(StampedMessage(" ", CurrentLanguage, SaveFailedMessage));
     }
-    const bool shown = ui->KeepInTray->isChecked() && desktop.trayAvailable();
-    if (shown && tray == nullptr) {
-        tray = new QSystemTrayIcon(windowIcon(), this);
-        tray->setObjectName(QStringLiteral("TrayIcon"));
-        tray->setToolTip(windowTitle());
-        tray->setContextMenu(trayMenu.get());
-        connect(tray, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason why) {
-                    if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) {
-                        BringToFront();
-                    }
-                });
-    }
-    if (tray != nullptr) {
-        tray->setVisible(shown);
-    }
+    tray->SetShown(ui->KeepInTray->isChecked() && desktop.trayAvailable());
 }
 
 void TFrmMain::StartAtLoginClick() {
@@ -568,9 +539,7 @@ void TFrmMain::ShowNextPass() {
 }
 
 void TFrmMain::ShowTrayTip() {
-    if (tray != nullptr) {
-        tray->setToolTip(windowTitle() + u'\n' + status->NextPassText());
-    }
+    tray->SetToolTip(windowTitle() + u'\n' + status->NextPassText());
 }
 
 void TFrmMain::CheckTasksChanged() {
@@ -591,26 +560,13 @@ void TFrmMain::MyClick(QAction& item) {
     ui->History->setText(historyCaption);
     ApplyTranslation(*this, CurrentLanguage);
     NameForScreenReaders(*ui->sgTask, CurrentLanguage, TasksName);
-    TranslateTray();
+    tray->Translate(CurrentLanguage);
     historyCaption = ui->History->text();
     ShowProblemCount();
     status->Retranslate();
     ShowTable(ui->sgTask->currentRow());
     FitLabelsToText(*this);
     emit LanguageChanged();
-}
-
-// The tray's menu belongs to no window, so its items are translated here, by their names
-// as every other item is, from one reading of the language file.
-void TFrmMain::TranslateTray() {
-    const ProfileSnapshot texts =
-        ProfileSnapshot::Load(LanguageFilePath(ProgramFolder(), CurrentLanguage));
-    for (QAction* action : trayMenu->actions()) {
-        if (const std::optional<std::string> text =
-                texts.Value("Translations", action->objectName().toStdString() + ".Caption")) {
-            action->setText(ToQString(*text));
-        }
-    }
 }
 
 // The start-up shape draws its header as the grid's own header, which stays in place and

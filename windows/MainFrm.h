@@ -15,10 +15,10 @@
 #include "StampedMessage.h"
 #include "TaskTable.h"
 #include "ToolkitTranslation.h"
+#include "Tray.h"
 
 class QAction;
 class QMenu;
-class QSystemTrayIcon;
 
 namespace Ui {
 class FrmMain;
@@ -27,9 +27,6 @@ class FrmMain;
 namespace tavrel {
 
 class StatusLines;
-
-// Whether the desktop shows tray icons.
-bool SystemTrayAvailable();
 
 // What the main window asks of the desktop; tests give stand-ins.
 struct MainWindowDesktop {
@@ -40,8 +37,8 @@ struct MainWindowDesktop {
 
 // The main window: the countdown, the task grid, the buttons that open the dialogs, run
 // a pass now and pause the countdown, the Language, About, Home, History, Task and Options
-// menus, and status lines that tell when the next pass runs, how the last one went and
-// whether Config.ini holds other tasks than the grid.
+// menus, the status lines below them (StatusLines) and, when chosen, the icon in the tray
+// that the window closes into while the passes go on (Tray).
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -131,7 +128,6 @@ class TFrmMain : public QMainWindow {
     void ShowTrayTip();
     void ShowTimerState();
     void ShowTaskActions();
-    void TranslateTray();
     // The task of the grid's current row, or nothing on the header or the closing row.
     std::optional<SlottedTask> CurrentTask() const;
     // Takes the outcome of a change of `slot` in Config.ini: done, the table shows `after`.
@@ -156,8 +152,7 @@ class TFrmMain : public QMainWindow {
     StatusLines* status = nullptr;
     ToolkitTranslation toolkitTexts;
     std::unique_ptr<QMenu> taskMenu;
-    std::unique_ptr<QMenu> trayMenu;
-    QSystemTrayIcon* tray = nullptr;
+    Tray* tray = nullptr;
 };
 
 }  // namespace tavrel
