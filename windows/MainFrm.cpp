@@ -538,8 +538,10 @@ void TFrmMain::ShowNextPass() {
     status->ShowNextPass(SecondsToNextPass(ui->lblInterval->text().toStdString()), timerPaused);
 }
 
+// Pointing at the icon tells what the status lines tell, without bringing the window back.
 void TFrmMain::ShowTrayTip() {
-    tray->SetToolTip(windowTitle() + u'\n' + status->NextPassText());
+    tray->SetToolTip(windowTitle() + u'\n' + status->NextPassText() + u'\n' +
+                     status->LastPassText());
 }
 
 void TFrmMain::CheckTasksChanged() {

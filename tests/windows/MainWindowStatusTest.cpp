@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <filesystem>
@@ -210,6 +211,47 @@ TEST_F(MainWindowStatus, TheTrayMenuOffersShowRunNowPauseHistoryAndQuit) {
     Find<QAction>("TrayQuit").trigger();
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(questions_.empty()) << "Quit from the tray is the user's own word";
+}
+
+// The tray's tool tip tells what the status lines tell, as they change: when the next pass
+// runs and how the last one went, in the language in force; an icon made once the window
+// runs tells it from the start.
+TEST_F(MainWindowStatus, TheTraysToolTipTellsTheNextAndTheLastPass) {
+    WriteConfig(TwoTasks);
+    trayAvailable_ = true;
+    const testing::ClockSpan showing;
+    TFrmMain& window = ShowWindow();
+    Find<QAction>("KeepInTray").trigger();
+    const QSystemTrayIcon& icon = Find<QSystemTrayIcon>("TrayIcon");
+    const auto tip = [&icon] { return icon.toolTip().toStdString(); };
+    EXPECT_TRUE(OneOf(tip(), showing.Each([](std::time_t second) {
+        return "Tavrel\nNext pass at " + testing::ClockTimeAfter(second, 600) +
+               "\nNo pass has run yet";
+    })));
+
+    const std::string next = Find<QLabel>("lblNextPass").text().toStdString();
+    PassTally tally;
+    tally.moved = 3;
+    tally.problems = 1;
+    const testing::ClockSpan ending;
+    window.PassEnded(tally);
+    EXPECT_TRUE(OneOf(tip(), ending.Each([&next](std::time_t second) {
+        return "Tavrel\n" + next + "\n" + testing::StampAt(second) +
+               ": 3 moved, 0 waiting, 1 problem";
+    })));
+
+    Find<QAction>("TrayPause").trigger();
+    // The time the pass ended, as the status line stamped it.
+    const std::string stamp = Find<QLabel>("lblLastPass").text().section(':', 0, -2).toStdString();
+    EXPECT_EQ(tip(), "Tavrel\nPaused: no pass runs until Resume\n" + stamp +
+                         ": 3 moved, 0 waiting, 1 problem");
+    for (QAction* language : Find<QMenu>("Language").actions()) {
+        if (language->text() == "German") {
+            language->trigger();
+        }
+    }
+    EXPECT_EQ(tip(), "Tavrel\nAngehalten: kein Durchlauf bis Fortsetzen\n" + stamp +
+                         ": 3 verschoben, 0 wartend, 1 Problem");
 }
 
 // Start at login is an autostart entry that starts the program in this settings folder;
