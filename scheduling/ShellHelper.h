@@ -6,24 +6,7 @@
 
 #include "FileStamp.h"
 
-#ifdef _WIN32
-// SW_SHOWNORMAL comes from the Windows header as a macro: write it unqualified.
-#include <windows.h>
-#endif
-
 namespace tavrel {
-
-#ifndef _WIN32
-// The show state that opens a started program's window normally.
-inline constexpr int SW_SHOWNORMAL = 1;
-#endif
-
-// Starts the command interpreter with `parameters` and returns at once, never waiting
-// for it: tavrel-cmd from the program's folder (tavrel-cmd.exe on Windows, never cmd.exe),
-// with `parameters` as its one argument and no shell in between, inheriting the current
-// directory, without a window (`showMode` has no use). False only when the interpreter
-// could not be started.
-bool RunCommand(const std::string& parameters, int showMode);
 
 enum class MoveMode { Move, Preview };
 // How a move ended: what it reported (nothing where the interpreter reports nothing, or
@@ -39,12 +22,15 @@ struct MoveEnd {
 };
 using MoveEnded = std::function<void(MoveEnd end)>;
 
-// Starts the interpreter like RunCommand, for a move or (`Preview`) for a foresight of
-// it that moves nothing, and once it ended hands `ended` what it reported and how it
-// ended, on a thread of the launcher's own and under no lock of it; the caller never waits. The
-// report tells file by file what was moved (ReadMoveReport); a mover that the system refused to
-// start is told with the system's reason (`notStarted`). False, and `ended` never called, when
-// the interpreter could not be started (it is missing beside the program).
+// Starts the interpreter, tavrel-cmd from the program's folder (tavrel-cmd.exe on Windows,
+// never cmd.exe), with the option of `mode` and `parameters` as its one argument and no shell
+// in between, inheriting the current directory, without a window: for a move or (`Preview`)
+// for a foresight of it that moves nothing. Returns at once, and once the interpreter ended
+// hands `ended` what it reported and how it ended, on a thread of the launcher's own and under
+// no lock of it; the caller never waits. The report tells file by file what was moved
+// (ReadMoveReport); a mover that the system refused to start is told with the system's reason
+// (`notStarted`). False, and `ended` never called, when the interpreter could not be started
+// (it is missing beside the program).
 bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended);
 
 // Starts the interpreter like RunReportingCommand to move one file back (the History

@@ -223,29 +223,21 @@ class Launcher {
     bool threadRunning_ = false;
 };
 
-// The mover beside the program; nothing when it is missing, or (`executable`) when it may
-// not be run, so that a start fails at once. A mover started with a report to hand on is
-// only looked for: where the system refuses to run it, its reason is told.
-std::string InterpreterPath(bool executable) {
+// The mover beside the program; nothing when it is missing, so that a start fails at once.
+// It is only looked for: where the system refuses to run it, its reason is told.
+std::string InterpreterPath() {
     const std::filesystem::path folder = ProgramFolder();
     if (folder.empty()) {
         return {};
     }
     std::string interpreter = (folder / InterpreterName).string();
-    return access(interpreter.c_str(), executable ? X_OK : F_OK) == 0 ? interpreter : std::string();
+    return access(interpreter.c_str(), F_OK) == 0 ? interpreter : std::string();
 }
 
 }  // namespace
 
-// Off Windows the interpreter opens no console window, so the show state has no use.
-bool RunCommand(const std::string& parameters, int /*showMode*/) {
-    std::string interpreter = InterpreterPath(true);
-    return !interpreter.empty() &&
-           Launcher::Instance().Enqueue({{std::move(interpreter), parameters}, false, nullptr});
-}
-
 bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded ended) {
-    std::string interpreter = InterpreterPath(false);
+    std::string interpreter = InterpreterPath();
     const char* option = mode == MoveMode::Preview ? "--preview" : "--report";
     return !interpreter.empty() &&
            Launcher::Instance().Enqueue(
@@ -254,7 +246,7 @@ bool RunReportingCommand(const std::string& parameters, MoveMode mode, MoveEnded
 
 bool RunMoveBackCommand(const std::string& parameters, const FileStamp& unchanged,
                         MoveEnded ended) {
-    std::string interpreter = InterpreterPath(false);
+    std::string interpreter = InterpreterPath();
     return !interpreter.empty() &&
            Launcher::Instance().Enqueue({{std::move(interpreter), "--report", "--if-unchanged",
                                           FileStampText(unchanged), parameters},

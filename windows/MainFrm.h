@@ -53,7 +53,7 @@ class TFrmMain : public QMainWindow {
     using Desktop = MainWindowDesktop;
 
     // `launch` starts one move and `openDocument` opens the home page; the program passes
-    // the shell's RunCommand and OpenDocument.
+    // its pass recorder's Launch and the shell's OpenDocument.
     explicit TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument,
                       Desktop desktop = Desktop(), QWidget* parent = nullptr);
     ~TFrmMain() override;

@@ -59,7 +59,7 @@ class PassRecorderTest : public ::testing::Test {
     static void PassOf(PassRecorder& recorder, const std::vector<Task>& tasks) {
         for (std::size_t i = 0; i < tasks.size(); ++i) {
             recorder.Launch({static_cast<int>(i) + 1, tasks[i], MoveParameters(tasks[i]),
-                             SW_SHOWNORMAL, static_cast<int>(i), static_cast<int>(tasks.size())});
+                             static_cast<int>(i), static_cast<int>(tasks.size())});
         }
     }
     // The fixture's recorder starts its history writer's thread as it is made. A fork
