@@ -9,8 +9,8 @@
 namespace tavrel {
 
 enum class MoveMode { Move, Preview };
-// How a move ended: what it reported (nothing where the interpreter reports nothing, or
-// as far as it got when it was killed), and the signal that killed it, if one did; on
+// How a move ended: what it reported (as far as it got when it was killed), and the signal
+// that killed it, if one did; on
 // Windows the system's exit code of a mover that crashed (an exception code such as
 // 0xC0000005) or was ended from outside, any code but the mover's own 0, 1 and 2.
 struct MoveEnd {

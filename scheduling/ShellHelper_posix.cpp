@@ -91,14 +91,15 @@ class Launcher {
         {
             std::unique_lock lock(mutex_);
             if (!threadRunning_) {
-                MoveEnded ended = std::exchange(start.ended, nullptr);
-                const int error = StartHere(std::move(start));
-                lock.unlock();
-                // Told outside the lock, which whoever is told may need to start another.
-                if (ended) {
-                    ended(error == 0 ? MoveEnd{} : Refused(error));
+                if (!start.ended) {
+                    return StartHere(std::move(start)) == 0;
                 }
-                return error == 0 || ended;
+                // Nothing would read the mover's report, and what it did would go untold:
+                // it is not started, and the reason the thread was refused is told, outside
+                // the lock, which whoever is told may need to start another.
+                lock.unlock();
+                start.ended(Refused(threadError_));
+                return true;
             }
             queue_.push_back(std::move(start));
         }
@@ -111,13 +112,14 @@ class Launcher {
   private:
     Launcher() {
         if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+            threadError_ = errno;
             return;
         }
         try {
             std::thread([this] { Run(); }).detach();
             threadRunning_ = true;
-        } catch (const std::system_error&) {
-            threadRunning_ = false;
+        } catch (const std::system_error& refused) {
+            threadError_ = refused.code().value();
         }
     }
 
@@ -128,8 +130,8 @@ class Launcher {
         return end;
     }
 
-    // Without a thread of its own: start here and collect on later calls; a report is
-    // not read then, and the mover counts as started only. 0, or the system's reason.
+    // Without a thread of its own, a program whose end nobody is told (a document's) is
+    // started here and collected on later calls. 0, or the system's reason.
     int StartHere(Start start) {
         std::erase_if(children_,
                       [](const Child& child) { return waitpid(child.pid, nullptr, WNOHANG) != 0; });
@@ -221,6 +223,7 @@ class Launcher {
     std::vector<Child> children_;  // the launcher's thread only, or under mutex_ without it
     int wake_[2] = {-1, -1};
     bool threadRunning_ = false;
+    int threadError_ = 0;  // why there is no thread
 };
 
 // The mover beside the program; nothing when it is missing, so that a start fails at once.

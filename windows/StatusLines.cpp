@@ -133,13 +133,9 @@ void StatusLines::WriteLastPass() {
         const auto count = [&language](const CountText& text, int number) {
             return CountMessage(language, text, number);
         };
-        const QString problems = count(PassProblems, lastPassTally_->problems);
-        const QString counts =
-            lastPassTally_->started > 0
-                ? Message(LastPassStarted)
-                      .arg(count(PassStarted, lastPassTally_->started), problems)
-                : Message(LastPass).arg(count(PassMoved, lastPassTally_->moved),
-                                        count(PassWaiting, lastPassTally_->waiting), problems);
+        const QString counts = Message(LastPass).arg(count(PassMoved, lastPassTally_->moved),
+                                                     count(PassWaiting, lastPassTally_->waiting),
+                                                     count(PassProblems, lastPassTally_->problems));
         lastPass_->setText(QString::fromStdString(lastPassTime_) + QStringLiteral(": ") + counts);
     }
     emit PassLinesChanged();

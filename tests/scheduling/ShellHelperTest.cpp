@@ -205,14 +205,15 @@ TEST(ShellHelper, TellsWhichSignalKilledAMover) {
     EXPECT_EQ(ended->killedBy, SIGKILL);
 }
 
-// Where the launcher gets no thread of its own it starts movers at once and tells their end
-// straight away, outside its lock: whoever is told may start another mover right then.
+// Where the launcher gets no thread of its own, nothing would read a mover's report and what
+// the mover did would go untold: it starts none, and tells at once that the system refused,
+// with its reason, outside its lock, for whoever is told may try another start right then.
 // Run from a copy of the test program that can start no thread.
-TEST(ShellHelper, WithoutAThreadTellsTheEndOutsideItsLock) {
+TEST(ShellHelper, WithoutAThreadRefusesMoversOutsideItsLock) {
     if (std::getenv("TAVREL_TEST_NO_THREAD") == nullptr) {
         TemporaryFolder lonely;
         PutInterpreter(lonely.path(), "exit 0");
-        EXPECT_TRUE(CopyOfThisTestPasses(lonely.path(), "WithoutAThreadTellsTheEndOutsideItsLock",
+        EXPECT_TRUE(CopyOfThisTestPasses(lonely.path(), "WithoutAThreadRefusesMoversOutsideItsLock",
                                          "TAVREL_TEST_NO_THREAD=1"));
         return;
     }
@@ -221,12 +222,22 @@ TEST(ShellHelper, WithoutAThreadTellsTheEndOutsideItsLock) {
     pthread_attr_init(&huge);
     ASSERT_EQ(pthread_attr_setstacksize(&huge, std::size_t{1} << 50), 0);
     ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    std::optional<MoveEnd> first, second;
     bool startedAgain = false;
-    EXPECT_TRUE(RunReportingCommand("cmd.exe /c Move \"a/*\" \"b\"", MoveMode::Move, [&](MoveEnd) {
-        startedAgain =
-            RunReportingCommand("cmd.exe /c Move \"c/*\" \"d\"", MoveMode::Move, [](MoveEnd) {});
-    }));
+    EXPECT_TRUE(
+        RunReportingCommand("cmd.exe /c Move \"a/*\" \"b\"", MoveMode::Move, [&](MoveEnd end) {
+            first = std::move(end);
+            startedAgain = RunReportingCommand("cmd.exe /c Move \"c/*\" \"d\"", MoveMode::Preview,
+                                               [&](MoveEnd again) { second = std::move(again); });
+        }));
     EXPECT_TRUE(startedAgain);
+    for (const std::optional<MoveEnd>* end : {&first, &second}) {
+        ASSERT_TRUE(end->has_value());
+        ASSERT_TRUE((*end)->notStarted.has_value());
+        EXPECT_FALSE((*end)->notStarted->empty());
+        EXPECT_FALSE((*end)->report.has_value());
+    }
+    EXPECT_EQ(ChildProcessCount(), 0) << "a mover was started";
 }
 
 // A mover beside the program that the system refuses to run (an empty file, one that is

@@ -87,12 +87,13 @@ TEST_F(MainWindowStatus, TellsHowTheLastPassWentAndOpensHistory) {
         return testing::StampAt(second) + ": 12 moved, 1 waiting, 0 problems";
     })));
 
-    // Where the interpreter reports nothing back (Windows), moves are only started.
+    // The next pass takes the line over.
     tally = {};
-    tally.started = 3;
+    tally.waiting = 3;
     tally.problems = 2;
     window.PassEnded(tally);
-    EXPECT_TRUE(last.text().endsWith(": 3 moves started, 2 problems")) << last.text().toStdString();
+    EXPECT_TRUE(last.text().endsWith(": 0 moved, 3 waiting, 2 problems"))
+        << last.text().toStdString();
 
     QTest::mouseClick(&last, Qt::LeftButton);
     EXPECT_TRUE(history.isVisible());
@@ -109,10 +110,9 @@ TEST_F(MainWindowStatus, WordsEachCountOfTheLastPassForItsNumber) {
         {"English",
          {.moved = 1, .waiting = 0, .problems = 1, .newProblems = {}},
          "1 moved, 0 waiting, 1 problem"},
-        {"English", {.problems = 1, .started = 1}, "1 move started, 1 problem"},
         {"English",
-         {.problems = 0, .started = 2, .newProblems = {}},
-         "2 moves started, 0 problems"},
+         {.moved = 2, .waiting = 1, .problems = 0, .newProblems = {}},
+         "2 moved, 1 waiting, 0 problems"},
         {"German",
          {.moved = 2, .waiting = 1, .problems = 1, .newProblems = {}},
          "2 verschoben, 1 wartend, 1 Problem"},
