@@ -37,10 +37,10 @@ void BM_MovePassOfTwentyTasks(benchmark::State& state) {
     config.close();
 
     std::size_t launched = 0;
-    tavrel::TaskTable table(tavrel::StartEachMove([&](const std::string& parameters, int) {
-        launched += parameters.size();
-        return true;
-    }));
+    tavrel::TaskTable table([&](const tavrel::TaskLaunch& launch) {
+        launched += launch.parameters ? launch.parameters->size() : 0;
+        return launch.parameters.has_value();
+    });
     table.Load();
     for (auto _ : state) {
         benchmark::DoNotOptimize(table.RunMovePass());

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Moving files: tavrel-cmd against coreutils mv given the same files by the shell, in
 # one file system and across two (memory and the build folder's disk), and twenty
-# RunCommand calls against the countdown's one-second tick. tavrel-cmd checks that no
+# movers started against the countdown's one-second tick. tavrel-cmd checks that no
 # other program has each file open and makes the copies durable; mv does neither, so
 # across file systems it is also measured followed by `sync -f` on the target.
 set -euo pipefail
@@ -61,6 +61,6 @@ printf '  the same against mv without sync                      tavrel-cmd %s\n'
 printf 'Across file systems, 200 x 5 MB, disk to memory         tavrel-cmd %s (target <= 1.3)\n' \
     "$(compare "$disk/from" "$memory/to" "$(large "$disk/from")" '*.bin' 5)"
 
-"$build/bin/tavrel_run_command_bench" --benchmark_format=csv 2>/dev/null | awk -F, '
-    $1 ~ /RunCommand/ { printf "20 RunCommand calls until all returned                   %.3f ms (target < 10 ms)\n", $3 }
+"$build/bin/tavrel_mover_start_bench" --benchmark_format=csv 2>/dev/null | awk -F, '
+    $1 ~ /MoverStarts/ { printf "20 movers started until all starts returned            %.3f ms (target < 10 ms)\n", $3 }
     $1 ~ /Recorded/   { printf "20 recorded moves (the pass as the program runs it)      %.3f ms (target < 10 ms)\n", $3 }'

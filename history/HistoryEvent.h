@@ -17,7 +17,7 @@ enum class Outcome {
     Failed,      // the task moved nothing: a folder is missing, say
     Skipped,     // the task got no move: it cannot be passed safely
     NotStarted,  // the mover could not be started
-    Started,     // a move was handed to the system's interpreter, which reports nothing
+    Started,     // older histories: a move handed to an interpreter that reported nothing
     Repeated,    // older histories: the problem named came back at further passes, and
                  // has now ended or changed
     Waiting,     // put off to a later pass: the file is in use or still being written, or

@@ -103,16 +103,13 @@ std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::st
 }
 
 // The events of a mover that ended: what it reported, or that the system refused to start
-// it; a move handed to an interpreter that reports nothing counts as started.
+// it.
 std::vector<HistoryEvent> EventsOfEnd(const HistoryEvent& task, const MoveEnd& end) {
     if (end.notStarted) {
         return {With(task, {}, Outcome::NotStarted, StartRefusedReason(*end.notStarted),
                      Key(StartRefusedKey, *end.notStarted))};
     }
-    if (end.report || end.killedBy != 0) {
-        return EventsOfReport(task, end.report.value_or(""), end.killedBy);
-    }
-    return {With(task, {}, Outcome::Started, {})};
+    return EventsOfReport(task, end.report.value_or(""), end.killedBy);
 }
 
 PassRecorder::State::State(WaitLimit waitLimit)

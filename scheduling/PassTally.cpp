@@ -5,8 +5,6 @@ namespace tavrel {
 void PassTally::Count(Outcome outcome) {
     if (outcome == Outcome::Moved) {
         ++moved;
-    } else if (outcome == Outcome::Started) {
-        ++started;
     } else if (IsProblem(outcome)) {
         ++problems;
     } else {

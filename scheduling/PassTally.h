@@ -12,7 +12,6 @@ struct PassTally {
     int moved = 0;
     int waiting = 0;   // put off to a later pass, which is no problem
     int problems = 0;  // files that stayed, tasks that failed or got no move
-    int started = 0;   // moves handed to an interpreter that reports nothing back
     // The problems the history recorded as new at this pass: a wait lasting past its limit
     // among them, though the tally counted it as waiting.
     std::vector<HistoryEvent> newProblems;

@@ -6,24 +6,7 @@
 
 #include "FileStamp.h"
 
-#ifdef _WIN32
-// SW_SHOWNORMAL comes from the Windows header as a macro: write it unqualified.
-#include <windows.h>
-#endif
-
 namespace tavrel {
-
-#ifndef _WIN32
-// The show state that opens a started program's window normally.
-inline constexpr int SW_SHOWNORMAL = 1;
-#endif
-
-// Starts the command interpreter with `parameters` and returns at once, never waiting
-// for it: tavrel-cmd from the program's folder (tavrel-cmd.exe on Windows, never cmd.exe),
-// with `parameters` as its one argument and no shell in between, inheriting the current
-// directory, without a window (`showMode` has no use). False only when the interpreter
-// could not be started.
-bool RunCommand(const std::string& parameters, int showMode);
 
 enum class MoveMode { Move, Preview };
 // How a task's mover runs: to move or only to foresee, and whether a file whose name is taken
@@ -36,8 +19,8 @@ struct MoveRun {
     MoveMode mode;
     bool keepBoth;
 };
-// How a move ended: what it reported (nothing where the interpreter reports nothing, or
-// as far as it got when it was killed), and the signal that killed it, if one did; on
+// How a move ended: what it reported (as far as it got when it was killed), and the signal
+// that killed it, if one did; on
 // Windows the system's exit code of a mover that crashed (an exception code such as
 // 0xC0000005) or was ended from outside, any code but the mover's own 0, 1 and 2.
 struct MoveEnd {
@@ -49,12 +32,15 @@ struct MoveEnd {
 };
 using MoveEnded = std::function<void(MoveEnd end)>;
 
-// Starts the interpreter like RunCommand, for a move or (`Preview`) for a foresight of
-// it that moves nothing, and once it ended hands `ended` what it reported and how it
-// ended, on a thread of the launcher's own and under no lock of it; the caller never waits. The
-// report tells file by file what was moved (ReadMoveReport); a mover that the system refused to
-// start is told with the system's reason (`notStarted`). False, and `ended` never called, when
-// the interpreter could not be started (it is missing beside the program).
+// Starts the interpreter, tavrel-cmd from the program's folder (tavrel-cmd.exe on Windows,
+// never cmd.exe), with the options of `run` and `parameters` as its one argument and no shell
+// in between, inheriting the current directory, without a window: for a move or (`Preview`)
+// for a foresight of it that moves nothing. Returns at once, and once the interpreter ended
+// hands `ended` what it reported and how it ended, on a thread of the launcher's own and under
+// no lock of it; the caller never waits. The report tells file by file what was moved
+// (ReadMoveReport); a mover that the system refused to start is told with the system's reason
+// (`notStarted`). False, and `ended` never called, when the interpreter could not be started
+// (it is missing beside the program).
 bool RunReportingCommand(const std::string& parameters, MoveRun run, MoveEnded ended);
 
 // Starts the interpreter like RunReportingCommand to move one file back (the History

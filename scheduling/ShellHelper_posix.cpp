@@ -91,14 +91,15 @@ class Launcher {
         {
             std::unique_lock lock(mutex_);
             if (!threadRunning_) {
-                MoveEnded ended = std::exchange(start.ended, nullptr);
-                const int error = StartHere(std::move(start));
-                lock.unlock();
-                // Told outside the lock, which whoever is told may need to start another.
-                if (ended) {
-                    ended(error == 0 ? MoveEnd{} : Refused(error));
+                if (!start.ended) {
+                    return StartHere(std::move(start)) == 0;
                 }
-                return error == 0 || ended;
+                // Nothing would read the mover's report, and what it did would go untold:
+                // it is not started, and the reason the thread was refused is told, outside
+                // the lock, which whoever is told may need to start another.
+                lock.unlock();
+                start.ended(Refused(threadError_));
+                return true;
             }
             queue_.push_back(std::move(start));
         }
@@ -111,13 +112,14 @@ class Launcher {
   private:
     Launcher() {
         if (pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
+            threadError_ = errno;
             return;
         }
         try {
             std::thread([this] { Run(); }).detach();
             threadRunning_ = true;
-        } catch (const std::system_error&) {
-            threadRunning_ = false;
+        } catch (const std::system_error& refused) {
+            threadError_ = refused.code().value();
         }
     }
 
@@ -128,8 +130,8 @@ class Launcher {
         return end;
     }
 
-    // Without a thread of its own: start here and collect on later calls; a report is
-    // not read then, and the mover counts as started only. 0, or the system's reason.
+    // Without a thread of its own, a program whose end nobody is told (a document's) is
+    // started here and collected on later calls. 0, or the system's reason.
     int StartHere(Start start) {
         std::erase_if(children_,
                       [](const Child& child) { return waitpid(child.pid, nullptr, WNOHANG) != 0; });
@@ -221,31 +223,24 @@ class Launcher {
     std::vector<Child> children_;  // the launcher's thread only, or under mutex_ without it
     int wake_[2] = {-1, -1};
     bool threadRunning_ = false;
+    int threadError_ = 0;  // why there is no thread
 };
 
-// The mover beside the program; nothing when it is missing, or (`executable`) when it may
-// not be run, so that a start fails at once. A mover started with a report to hand on is
-// only looked for: where the system refuses to run it, its reason is told.
-std::string InterpreterPath(bool executable) {
+// The mover beside the program; nothing when it is missing, so that a start fails at once.
+// It is only looked for: where the system refuses to run it, its reason is told.
+std::string InterpreterPath() {
     const std::filesystem::path folder = ProgramFolder();
     if (folder.empty()) {
         return {};
     }
     std::string interpreter = (folder / InterpreterName).string();
-    return access(interpreter.c_str(), executable ? X_OK : F_OK) == 0 ? interpreter : std::string();
+    return access(interpreter.c_str(), F_OK) == 0 ? interpreter : std::string();
 }
 
 }  // namespace
 
-// Off Windows the interpreter opens no console window, so the show state has no use.
-bool RunCommand(const std::string& parameters, int /*showMode*/) {
-    std::string interpreter = InterpreterPath(true);
-    return !interpreter.empty() &&
-           Launcher::Instance().Enqueue({{std::move(interpreter), parameters}, false, nullptr});
-}
-
 bool RunReportingCommand(const std::string& parameters, MoveRun run, MoveEnded ended) {
-    std::string interpreter = InterpreterPath(false);
+    std::string interpreter = InterpreterPath();
     if (interpreter.empty()) {
         return false;
     }
@@ -260,7 +255,7 @@ bool RunReportingCommand(const std::string& parameters, MoveRun run, MoveEnded e
 
 bool RunMoveBackCommand(const std::string& parameters, const FileStamp& unchanged,
                         const std::string& placeAs, MoveEnded ended) {
-    std::string interpreter = InterpreterPath(false);
+    std::string interpreter = InterpreterPath();
     if (interpreter.empty()) {
         return false;
     }

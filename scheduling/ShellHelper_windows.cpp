@@ -36,7 +36,7 @@ constexpr ULONG_PTR ReportKey = 2;
 struct Start {
     std::wstring program;
     std::wstring commandLine;
-    MoveEnded ended;  // set when the mover's standard output is its report
+    MoveEnded ended;
 };
 
 struct Child {
@@ -134,71 +134,66 @@ class Launcher {
             child->ended = std::move(start.ended);
             const DWORD error = Spawn(start, *child);
             if (error != 0) {
-                if (child->ended) {
-                    child->ended(Refused(error));
-                }
-            } else if (child->ended) {
+                child->ended(Refused(error));
+            } else {
                 ReadMore(*child);
                 children_.push_back(std::move(child));
             }
         }
     }
 
-    // Starts `start`, never through a shell or cmd.exe, and without a console;
-    // its report, if one is wanted, comes through a pipe of its own. 0, or the Windows
-    // error code of the failure.
+    // Starts `start`, never through a shell or cmd.exe, and without a console; its report
+    // comes through a pipe of its own. 0, or the Windows error code of the failure.
     DWORD Spawn(Start& start, Child& child) {
         static unsigned serial = 0;
+        const std::wstring name = L"\\\\.\\pipe\\tavrel-report-" +
+                                  std::to_wstring(GetCurrentProcessId()) + L"-" +
+                                  std::to_wstring(serial++);
+        child.report = UniqueHandle(CreateNamedPipeW(
+            name.c_str(),
+            PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+            PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+            static_cast<DWORD>(child.buffer.size()), 0, nullptr));
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
         UniqueHandle writing;
+        if (child.report) {
+            writing = UniqueHandle(
+                CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherited, OPEN_EXISTING, 0, nullptr));
+        }
+        if (!writing || !CreateIoCompletionPort(child.report.get(), port_.get(), ReportKey, 0)) {
+            return GetLastError();
+        }
+        // Only the pipe is handed down: a handle another thread made inheritable meanwhile
+        // (Qt starting a program) must not keep the pipe open.
+        SIZE_T size = 0;
+        InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+        std::vector<char> attributes(size);
+        auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
+        HANDLE handedDown = writing.get();
+        if (!InitializeProcThreadAttributeList(list, 1, 0, &size)) {
+            return GetLastError();
+        }
+        if (!UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &handedDown,
+                                       sizeof handedDown, nullptr, nullptr)) {
+            const DWORD error = GetLastError();
+            DeleteProcThreadAttributeList(list);
+            return error;
+        }
         STARTUPINFOEXW startup{};
         startup.StartupInfo.cb = sizeof startup;
-        std::vector<char> attributes;
-        // No console at all, so no window and no console host process beside each mover:
-        // it writes only into the pipe of its report.
-        DWORD flags = DETACHED_PROCESS | CREATE_UNICODE_ENVIRONMENT;
-        if (child.ended) {
-            const std::wstring name = L"\\\\.\\pipe\\tavrel-report-" +
-                                      std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                      std::to_wstring(serial++);
-            child.report = UniqueHandle(CreateNamedPipeW(
-                name.c_str(),
-                PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
-                PIPE_TYPE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
-                static_cast<DWORD>(child.buffer.size()), 0, nullptr));
-            SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-            if (child.report) {
-                writing = UniqueHandle(CreateFileW(name.c_str(), GENERIC_WRITE, 0, &inherited,
-                                                   OPEN_EXISTING, 0, nullptr));
-            }
-            if (!writing ||
-                !CreateIoCompletionPort(child.report.get(), port_.get(), ReportKey, 0)) {
-                return GetLastError();
-            }
-            // Only the pipe is handed down: a handle another thread made inheritable
-            // meanwhile (Qt starting a program) must not keep the pipe open.
-            SIZE_T size = 0;
-            InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
-            attributes.resize(size);
-            auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attributes.data());
-            HANDLE handedDown = writing.get();
-            if (!InitializeProcThreadAttributeList(list, 1, 0, &size) ||
-                !UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, &handedDown,
-                                           sizeof handedDown, nullptr, nullptr)) {
-                return GetLastError();
-            }
-            startup.lpAttributeList = list;
-            startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-            startup.StartupInfo.hStdOutput = writing.get();
-            flags |= EXTENDED_STARTUPINFO_PRESENT;
-        }
+        startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+        startup.StartupInfo.hStdOutput = writing.get();
+        startup.lpAttributeList = list;
+        // No console at all, so no window and no console host process beside each mover: it
+        // writes only into the pipe of its report.
+        const DWORD flags =
+            DETACHED_PROCESS | CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT;
         PROCESS_INFORMATION started{};
-        const BOOL created = CreateProcessW(start.program.c_str(), start.commandLine.data(),
-                                            nullptr, nullptr, child.ended ? TRUE : FALSE, flags,
-                                            nullptr, nullptr, &startup.StartupInfo, &started);
+        const BOOL created =
+            CreateProcessW(start.program.c_str(), start.commandLine.data(), nullptr, nullptr, TRUE,
+                           flags, nullptr, nullptr, &startup.StartupInfo, &started);
         const DWORD error = created ? 0 : GetLastError();
-        if (startup.lpAttributeList != nullptr) {
-            DeleteProcThreadAttributeList(startup.lpAttributeList);
-        }
+        DeleteProcThreadAttributeList(list);
         if (!created) {
             return error;
         }
@@ -273,11 +268,6 @@ bool StartInterpreter(const std::string& parameters, const std::wstring& options
 }
 
 }  // namespace
-
-// The mover opens no window, so the show state has no use.
-bool RunCommand(const std::string& parameters, int /*showMode*/) {
-    return StartInterpreter(parameters, {}, nullptr);
-}
 
 bool RunReportingCommand(const std::string& parameters, MoveRun run, MoveEnded ended) {
     std::wstring options = run.mode == MoveMode::Preview ? L"--preview" : L"--report";

@@ -4,7 +4,6 @@
 #include <iterator>
 
 #include "PathSeparator.h"
-#include "ShellHelper.h"
 
 namespace tavrel {
 
@@ -48,8 +47,8 @@ int TaskTable::RunMovePass() const {
     const int count = static_cast<int>(active.size());
     for (int index = 0; index < count; ++index) {
         const SlottedTask& slotted = active[static_cast<std::size_t>(index)];
-        if (launch_({slotted.slot, slotted.task, MoveParameters(slotted.task), SW_SHOWNORMAL, index,
-                     count, slotted.keepBoth})) {
+        if (launch_({slotted.slot, slotted.task, MoveParameters(slotted.task), index, count,
+                     slotted.keepBoth})) {
             ++started;
         }
     }
@@ -58,8 +57,8 @@ int TaskTable::RunMovePass() const {
 
 bool TaskTable::RunTask(int slot) const {
     const SlottedTask* slotted = Find(slot);
-    return slotted != nullptr && launch_({slot, slotted->task, MoveParameters(slotted->task),
-                                          SW_SHOWNORMAL, 0, 1, slotted->keepBoth});
+    return slotted != nullptr &&
+           launch_({slot, slotted->task, MoveParameters(slotted->task), 0, 1, slotted->keepBoth});
 }
 
 const SlottedTask* TaskTable::Find(int slot) const {
@@ -84,12 +83,6 @@ std::vector<SlottedTask> TaskTable::ActiveTasks() const {
     std::ranges::copy_if(tasks_, std::back_inserter(active),
                          [](const SlottedTask& slotted) { return !slotted.paused; });
     return active;
-}
-
-TaskTable::Launcher StartEachMove(std::function<bool(const std::string&, int)> run) {
-    return [run = std::move(run)](const TaskLaunch& launch) {
-        return launch.parameters && run(*launch.parameters, launch.showMode);
-    };
 }
 
 std::optional<std::string> MoveParameters(const Task& task) {

@@ -18,7 +18,6 @@ struct TaskLaunch {
     const Task& task;
     // The interpreter's parameter string; nothing when the task cannot be moved safely.
     std::optional<std::string> parameters;
-    int showMode;
     // The task's place in its pass: the pass is over once the last of `count` is launched.
     int index;
     int count;
@@ -70,11 +69,6 @@ class TaskTable {
 };
 
 inline const TaskRow TaskTableHeader = {"File Type", "From", "To"};
-
-// A launcher that hands each task's parameter string to `run` (RunCommand, say) and
-// passes over the tasks that cannot be moved safely.
-TaskTable::Launcher StartEachMove(
-    std::function<bool(const std::string& parameters, int showMode)> run);
 
 // The interpreter's parameter string that moves `task`, or nothing when it names no
 // source or no target folder, or when a text of the task holds a double quote, which the

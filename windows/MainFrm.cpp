@@ -9,15 +9,12 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStatusBar>
-#include <QSystemTrayIcon>
-#include <QVBoxLayout>
 #include <algorithm>
-#include <cstdlib>
 
 #include "AddTaskFrm.h"
 #include "Countdown.h"
@@ -27,12 +24,11 @@
 #include "HomePage.h"
 #include "IniHelper.h"
 #include "LangHelper.h"
-#include "LanguageFiles.h"
 #include "MainWindowMessages.h"
-#include "ProfileFile.h"
 #include "ProgramFolder.h"
 #include "ScreenCentre.h"
-#include "TimeStamp.h"
+#include "StatusLines.h"
+#include "Tray.h"
 #include "ui_MainFrm.h"
 
 namespace tavrel {
@@ -80,23 +76,7 @@ void ShowOrRaise(QWidget* dialog) {
     }
 }
 
-// The clock time a number of seconds from now: the time of day, and the date before it
-// when that is not today.
-QString ClockTimeIn(std::time_t seconds) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime then = now.addSecs(seconds);
-    const QString separator = ToQString(LocaleTimeSeparator());
-    const QString time = then.toString(QStringLiteral("HH")) + separator +
-                         then.toString(QStringLiteral("mm")) + separator +
-                         then.toString(QStringLiteral("ss"));
-    return then.date() == now.date() ? time : then.date().toString(Qt::ISODate) + u' ' + time;
-}
-
 }  // namespace
-
-bool SystemTrayAvailable() {
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
 
 TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desktop desktop,
                    QWidget* parent)
@@ -158,7 +138,10 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desk
     connect(ui->KeepInTray, &QAction::triggered, this, &TFrmMain::KeepInTrayClick);
     connect(ui->StartAtLogin, &QAction::triggered, this, &TFrmMain::StartAtLoginClick);
     InitTaskActions();
-    InitStatusLines();
+    status = new StatusLines([this] { return CurrentLanguage; }, statusBar());
+    statusBar()->addWidget(status, 1);
+    connect(status, &StatusLines::HistoryWanted, this, &TFrmMain::HistoryClick);
+    connect(status, &StatusLines::PassLinesChanged, this, &TFrmMain::ShowTrayTip);
     InitTray();
     // F10 goes to the menu bar, as Alt does: its first menu opens, and the arrow keys go on
     // from there.
@@ -227,49 +210,14 @@ void TFrmMain::InitTaskActions() {
     connect(&grid, &QTableWidget::currentCellChanged, this, [this] { ShowTaskActions(); });
 }
 
-void TFrmMain::InitStatusLines() {
-    auto* lines = new QWidget(statusBar());
-    auto* layout = new QVBoxLayout(lines);
-    layout->setContentsMargins(5, 0, 5, 2);
-    layout->setSpacing(1);
-    lblNextPass = new QLabel(lines);
-    lblNextPass->setObjectName(QStringLiteral("lblNextPass"));
-    lblLastPass = new QLabel(lines);
-    lblLastPass->setObjectName(QStringLiteral("lblLastPass"));
-    lblNote = new QLabel(lines);
-    lblNote->setObjectName(QStringLiteral("lblNote"));
-    for (QLabel* label : {lblNextPass, lblLastPass, lblNote}) {
-        label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        layout->addWidget(label);
-    }
-    // The last pass opens the History window, which tells file by file what it did.
-    QFont link = lblLastPass->font();
-    link.setUnderline(true);
-    lblLastPass->setFont(link);
-    lblLastPass->setCursor(Qt::PointingHandCursor);
-    lblLastPass->installEventFilter(this);
-    QPalette noteColours = lblNote->palette();
-    noteColours.setColor(QPalette::WindowText, Qt::red);
-    lblNote->setPalette(noteColours);
-    lblNote->hide();
-    statusBar()->addWidget(lines, 1);
-}
-
 void TFrmMain::InitTray() {
-    trayMenu = std::make_unique<QMenu>();
-    const auto item = [this](const char* name, const char* text, auto handler) {
-        auto* action = new QAction(QString::fromLatin1(text), this);
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, handler);
-        trayMenu->addAction(action);
-        return action;
-    };
-    item("TrayShow", "Show", &TFrmMain::BringToFront);
-    item("TrayRunNow", "Run now", &TFrmMain::btnRunNowClick);
-    item("TrayPause", "Pause", &TFrmMain::btnPauseClick);
-    item("TrayResume", "Resume", &TFrmMain::btnResumeClick)->setVisible(false);
-    item("TrayHistory", "History", &TFrmMain::HistoryClick);
-    item("TrayQuit", "Quit", &TFrmMain::TrayQuitClick);
+    tray = new Tray(*this);
+    connect(tray, &Tray::ShowWanted, this, &TFrmMain::BringToFront);
+    connect(tray, &Tray::RunNowWanted, this, &TFrmMain::btnRunNowClick);
+    connect(tray, &Tray::PauseWanted, this, &TFrmMain::btnPauseClick);
+    connect(tray, &Tray::ResumeWanted, this, &TFrmMain::btnResumeClick);
+    connect(tray, &Tray::HistoryWanted, this, &TFrmMain::HistoryClick);
+    connect(tray, &Tray::QuitWanted, this, &TFrmMain::TrayQuitClick);
 }
 
 void TFrmMain::FormCreate() {
@@ -286,7 +234,7 @@ void TFrmMain::FormCreate() {
     KeepInTrayClick();
     FitLabelsToText(*this);
     ShowNextPass();
-    ShowLastPass();
+    status->Retranslate();
     ShowTaskActions();
     TakeSavedLanguage();
     Timer1.start();
@@ -296,7 +244,7 @@ void TFrmMain::InitLangSelection() {
     CurrentLanguage = "English";
     ApplyTranslation(*this, CurrentLanguage);
     NameForScreenReaders(*ui->sgTask, CurrentLanguage, TasksName);
-    TranslateTray();
+    tray->Translate(CurrentLanguage);
     historyCaption = ui->History->text();
     // Added after the translation above, so the items show their languages' names. The
     // language in force is ticked.
@@ -394,14 +342,14 @@ void TFrmMain::btnCleanTaskClick() {
     if (!table.Clean()) {
         table.Refresh();
     }
-    note.clear();
+    status->ShowNote({});
     ShowTable();
     CheckTasksChanged();
 }
 
 void TFrmMain::btnRefreshTaskClick() {
     table.Refresh();
-    note.clear();
+    status->ShowNote({});
     ShowTable();
     CheckTasksChanged();
 }
@@ -424,9 +372,8 @@ void TFrmMain::btnResumeClick() {
 void TFrmMain::ShowTimerState() {
     ui->btnPause->setVisible(!timerPaused);
     ui->btnResume->setVisible(timerPaused);
-    findChild<QAction*>(QStringLiteral("TrayPause"))->setVisible(!timerPaused);
-    findChild<QAction*>(QStringLiteral("TrayResume"))->setVisible(timerPaused);
-    nextPassAt = 0;
+    tray->ShowPaused(timerPaused);
+    status->ForgetNextPass();
     ShowNextPass();
 }
 
@@ -473,7 +420,7 @@ void TFrmMain::EditTaskClick() {
     const int row = ui->sgTask->currentRow();
     addTask->EditTask(*task, [this, row](const SlottedTask& saved) {
         table.Apply(saved.slot, saved);
-        note.clear();
+        status->ShowNote({});
         ShowTable(row);
         CheckTasksChanged();
     });
@@ -519,14 +466,14 @@ void TFrmMain::TakeSlotChange(SlotChange change, int slot,
     switch (change) {
         case SlotChange::Done:
             table.Apply(slot, after);
-            note.clear();
+            status->ShowNote({});
             ShowTable(ui->sgTask->currentRow());
             break;
         case SlotChange::SlotChanged:
-            note = StampedMessage(" ", CurrentLanguage, SlotChangedMessage);
+            status->ShowNote(StampedMessage(" ", CurrentLanguage, SlotChangedMessage));
             break;
         case SlotChange::WriteFailed:
-            note = StampedMessage(" ", CurrentLanguage, SaveFailedMessage);
+            status->ShowNote(StampedMessage(" ", CurrentLanguage, SaveFailedMessage));
             break;
     }
     CheckTasksChanged();
@@ -537,25 +484,9 @@ void TFrmMain::KeepInTrayClick() {
     const bool stored = ReadConfigValue(OptionsSection, KeepInTrayKey, "") == "1";
     if (keep != stored && !WriteConfigValue(OptionsSection, KeepInTrayKey, keep ? "1" : "0")) {
         ui->KeepInTray->setChecked(stored);
-        note = StampedMessage(" ", CurrentLanguage, SaveFailedMessage);
-        ShowNote();
+        status->ShowNote(StampedMessage(" ", CurrentLanguage, SaveFailedMessage));
     }
-    const bool shown = ui->KeepInTray->isChecked() && desktop.trayAvailable();
-    if (shown && tray == nullptr) {
-        tray = new QSystemTrayIcon(windowIcon(), this);
-        tray->setObjectName(QStringLiteral("TrayIcon"));
-        tray->setToolTip(windowTitle());
-        tray->setContextMenu(trayMenu.get());
-        connect(tray, &QSystemTrayIcon::activated, this,
-                [this](QSystemTrayIcon::ActivationReason why) {
-                    if (why == QSystemTrayIcon::Trigger || why == QSystemTrayIcon::DoubleClick) {
-                        BringToFront();
-                    }
-                });
-    }
-    if (tray != nullptr) {
-        tray->setVisible(shown);
-    }
+    tray->SetShown(ui->KeepInTray->isChecked() && desktop.trayAvailable());
 }
 
 void TFrmMain::StartAtLoginClick() {
@@ -564,8 +495,7 @@ void TFrmMain::StartAtLoginClick() {
                              : desktop.loginStart.Stop();
     if (!done) {
         ui->StartAtLogin->setChecked(!wanted);
-        note = StampedMessage(" ", CurrentLanguage, LoginStartFailed);
-        ShowNote();
+        status->ShowNote(StampedMessage(" ", CurrentLanguage, LoginStartFailed));
     }
 }
 
@@ -595,9 +525,7 @@ void TFrmMain::ProblemsRecorded(int count) {
 }
 
 void TFrmMain::PassEnded(const PassTally& tally) {
-    lastPass = tally;
-    lastPassTime = TimeStamp();
-    ShowLastPass();
+    status->ShowLastPass(tally);
 }
 
 void TFrmMain::ShowProblemCount() {
@@ -606,59 +534,18 @@ void TFrmMain::ShowProblemCount() {
                              : QStringLiteral("%1 (%2)").arg(historyCaption).arg(newProblems));
 }
 
-// The next pass by the clock, kept steady: a tick that comes late moves it by less than a
-// second, which is not worth a changing text. The text is made, and its words looked up,
-// only when what it says changes.
 void TFrmMain::ShowNextPass() {
-    constexpr std::time_t Paused = -1, NoPass = -2;
-    const std::optional<int> seconds = SecondsToNextPass(ui->lblInterval->text().toStdString());
-    const std::time_t now = std::time(nullptr);
-    if (!seconds) {
-        nextPassAt = 0;
-    } else if (nextPassAt == 0 ||
-               std::abs(static_cast<long long>(now + *seconds - nextPassAt)) > 1) {
-        nextPassAt = now + *seconds;
-    }
-    const std::time_t shown = timerPaused ? Paused : !seconds ? NoPass : nextPassAt;
-    if (shown == shownNextPass) {
-        return;
-    }
-    shownNextPass = shown;
-    lblNextPass->setText(shown == Paused ? Message(TimerPaused)
-                         : shown == NoPass
-                             ? Message(NoNextPass)
-                             : Message(NextPass) + u' ' + ClockTimeIn(nextPassAt - now));
-    if (tray != nullptr) {
-        tray->setToolTip(windowTitle() + u'\n' + lblNextPass->text());
-    }
+    status->ShowNextPass(SecondsToNextPass(ui->lblInterval->text().toStdString()), timerPaused);
 }
 
-void TFrmMain::ShowLastPass() {
-    lblLastPass->setToolTip(Message(OpenHistory));
-    if (!lastPass) {
-        lblLastPass->setText(Message(NoPassYet));
-        return;
-    }
-    const auto count = [this](const CountText& text, int number) {
-        return CountMessage(CurrentLanguage, text, number);
-    };
-    const QString problems = count(PassProblems, lastPass->problems);
-    const QString counts =
-        lastPass->started > 0
-            ? Message(LastPassStarted).arg(count(PassStarted, lastPass->started), problems)
-            : Message(LastPass).arg(count(PassMoved, lastPass->moved),
-                                    count(PassWaiting, lastPass->waiting), problems);
-    lblLastPass->setText(ToQString(lastPassTime) + QStringLiteral(": ") + counts);
+// Pointing at the icon tells what the status lines tell, without bringing the window back.
+void TFrmMain::ShowTrayTip() {
+    tray->SetToolTip(windowTitle() + u'\n' + status->NextPassText() + u'\n' +
+                     status->LastPassText());
 }
 
 void TFrmMain::CheckTasksChanged() {
-    tasksDiffer = tableLoaded && LoadSlottedTasks() != table.Tasks();
-    ShowNote();
-}
-
-void TFrmMain::ShowNote() {
-    lblNote->setText(!note.isEmpty() ? note : tasksDiffer ? Message(TasksChanged) : QString());
-    lblNote->setVisible(!lblNote->text().isEmpty());
+    status->ShowTasksDiffer(tableLoaded && LoadSlottedTasks() != table.Tasks());
 }
 
 void TFrmMain::MyClick(QAction& item) {
@@ -669,35 +556,19 @@ void TFrmMain::MyClick(QAction& item) {
     item.setChecked(true);
     if (ReadConfigValue(OptionsSection, LanguageKey, "") != CurrentLanguage &&
         !WriteConfigValue(OptionsSection, LanguageKey, CurrentLanguage)) {
-        note = StampedMessage(" ", CurrentLanguage, SaveFailedMessage);
+        status->ShowNote(StampedMessage(" ", CurrentLanguage, SaveFailedMessage));
     }
     toolkitTexts.Use(CurrentLanguage);
     ui->History->setText(historyCaption);
     ApplyTranslation(*this, CurrentLanguage);
     NameForScreenReaders(*ui->sgTask, CurrentLanguage, TasksName);
-    TranslateTray();
+    tray->Translate(CurrentLanguage);
     historyCaption = ui->History->text();
     ShowProblemCount();
-    shownNextPass = 0;
-    ShowNextPass();
-    ShowLastPass();
-    ShowNote();
+    status->Retranslate();
     ShowTable(ui->sgTask->currentRow());
     FitLabelsToText(*this);
     emit LanguageChanged();
-}
-
-// The tray's menu belongs to no window, so its items are translated here, by their names
-// as every other item is, from one reading of the language file.
-void TFrmMain::TranslateTray() {
-    const ProfileSnapshot texts =
-        ProfileSnapshot::Load(LanguageFilePath(ProgramFolder(), CurrentLanguage));
-    for (QAction* action : trayMenu->actions()) {
-        if (const std::optional<std::string> text =
-                texts.Value("Translations", action->objectName().toStdString() + ".Caption")) {
-            action->setText(ToQString(*text));
-        }
-    }
 }
 
 // The start-up shape draws its header as the grid's own header, which stays in place and
@@ -800,9 +671,6 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         FormResize();
     } else if (watched == ui->sgTask->viewport() && event->type() == QEvent::Resize) {
         FitFolderColumns();
-    } else if (watched == lblLastPass && event->type() == QEvent::MouseButtonRelease &&
-               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        HistoryClick();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -3,7 +3,6 @@
 #include <QMainWindow>
 #include <QTimer>
 
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,11 +15,10 @@
 #include "StampedMessage.h"
 #include "TaskTable.h"
 #include "ToolkitTranslation.h"
+#include "Tray.h"
 
 class QAction;
-class QLabel;
 class QMenu;
-class QSystemTrayIcon;
 
 namespace Ui {
 class FrmMain;
@@ -28,8 +26,7 @@ class FrmMain;
 
 namespace tavrel {
 
-// Whether the desktop shows tray icons.
-bool SystemTrayAvailable();
+class StatusLines;
 
 // What the main window asks of the desktop; tests give stand-ins.
 struct MainWindowDesktop {
@@ -40,8 +37,8 @@ struct MainWindowDesktop {
 
 // The main window: the countdown, the task grid, the buttons that open the dialogs, run
 // a pass now and pause the countdown, the Language, About, Home, History, Task and Options
-// menus, and status lines that tell when the next pass runs, how the last one went and
-// whether Config.ini holds other tasks than the grid.
+// menus, the status lines below them (StatusLines) and, when chosen, the icon in the tray
+// that the window closes into while the passes go on (Tray).
 class TFrmMain : public QMainWindow {
     Q_OBJECT
 
@@ -56,7 +53,7 @@ class TFrmMain : public QMainWindow {
     using Desktop = MainWindowDesktop;
 
     // `launch` starts one move and `openDocument` opens the home page; the program passes
-    // the shell's RunCommand and OpenDocument.
+    // its pass recorder's Launch and the shell's OpenDocument.
     explicit TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument,
                       Desktop desktop = Desktop(), QWidget* parent = nullptr);
     ~TFrmMain() override;
@@ -120,7 +117,6 @@ class TFrmMain : public QMainWindow {
     void InitLangSelection();
     // Takes up the language chosen in an earlier run, when its file is still there.
     void TakeSavedLanguage();
-    void InitStatusLines();
     void InitTaskActions();
     void InitTray();
     void FitClientArea();
@@ -129,11 +125,9 @@ class TFrmMain : public QMainWindow {
     // The History item's caption in the language in force, then the problems' count.
     void ShowProblemCount();
     void ShowNextPass();
-    void ShowLastPass();
-    void ShowNote();
+    void ShowTrayTip();
     void ShowTimerState();
     void ShowTaskActions();
-    void TranslateTray();
     // The task of the grid's current row, or nothing on the header or the closing row.
     std::optional<SlottedTask> CurrentTask() const;
     // Takes the outcome of a change of `slot` in Config.ini: done, the table shows `after`.
@@ -154,20 +148,11 @@ class TFrmMain : public QMainWindow {
     bool tableLoaded = false;
     bool timerPaused = false;
     bool quitting = false;
-    std::time_t nextPassAt = 0;
-    std::time_t shownNextPass = 0;  // what the next pass's line says: its time, or a state
-    std::optional<PassTally> lastPass;
-    std::string lastPassTime;
-    bool tasksDiffer = false;
-    QString note;  // the last change's failure, until the next change or refresh
     QString settingsStamp;
-    QLabel* lblNextPass = nullptr;
-    QLabel* lblLastPass = nullptr;
-    QLabel* lblNote = nullptr;
+    StatusLines* status = nullptr;
     ToolkitTranslation toolkitTexts;
     std::unique_ptr<QMenu> taskMenu;
-    std::unique_ptr<QMenu> trayMenu;
-    QSystemTrayIcon* tray = nullptr;
+    Tray* tray = nullptr;
 };
 
 }  // namespace tavrel

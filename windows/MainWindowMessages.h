@@ -13,11 +13,9 @@ inline constexpr MessageText NoNextPass{"NoNextPass", "No pass: the saved interv
 inline constexpr MessageText NoPassYet{"NoPassYet", "No pass has run yet"};
 // The last pass's counts, each worded for its number, in the order the language puts them.
 inline constexpr MessageText LastPass{"LastPass", "%1, %2, %3"};
-inline constexpr MessageText LastPassStarted{"LastPassStarted", "%1, %2"};
 inline constexpr CountText PassMoved{"PassMoved", "%1 moved", "%1 moved"};
 inline constexpr CountText PassWaiting{"PassWaiting", "%1 waiting", "%1 waiting"};
 inline constexpr CountText PassProblems{"PassProblems", "%1 problem", "%1 problems"};
-inline constexpr CountText PassStarted{"PassStarted", "%1 move started", "%1 moves started"};
 inline constexpr MessageText OpenHistory{"OpenHistory", "Click to open History"};
 inline constexpr MessageText TasksChanged{"TasksChanged",
                                           "Tasks changed: Refresh Task to use them"};

@@ -61,7 +61,7 @@ class PassRecorderTest : public ::testing::Test {
     static void PassOf(PassRecorder& recorder, const std::vector<Task>& tasks) {
         for (std::size_t i = 0; i < tasks.size(); ++i) {
             recorder.Launch({static_cast<int>(i) + 1, tasks[i], MoveParameters(tasks[i]),
-                             SW_SHOWNORMAL, static_cast<int>(i), static_cast<int>(tasks.size())});
+                             static_cast<int>(i), static_cast<int>(tasks.size())});
         }
     }
     // The fixture's recorder starts its history writer's thread as it is made. A fork
@@ -114,8 +114,8 @@ class PassRecorderTest : public ::testing::Test {
 // A task that keeps both files of one name has its mover told so, and a clip it moved under
 // a numbered name is in the history with both names, for Move back to find it there.
 TEST_F(PassRecorderTest, AKeepBothTaskRecordsBothNamesOfAClip) {
-    recorder_.Launch({1, videos_, MoveParameters(videos_), SW_SHOWNORMAL, 0, 2, true});
-    recorder_.Launch({2, photos_, MoveParameters(photos_), SW_SHOWNORMAL, 1, 2});
+    recorder_.Launch({1, videos_, MoveParameters(videos_), 0, 2, true});
+    recorder_.Launch({2, photos_, MoveParameters(photos_), 1, 2});
     MoveOutcome numbered = Outcome({"clip.mp4", "other.mp4"});
     numbered.placedAs["clip.mp4"] = "clip (2).mp4";
     movers_.End(0, numbered);

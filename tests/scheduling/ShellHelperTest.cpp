@@ -4,11 +4,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -108,7 +110,7 @@ void PutInterpreter(const fs::path& folder, const std::string& script) {
 
 // The folder name would run a command in any shell; relative folders show that the
 // interpreter works in the program's current directory.
-TEST(ShellHelper, RunCommandStartsEveryMoveAndLeavesNoZombie) {
+TEST(ShellHelper, StartsEveryMoveWithoutAShellAndLeavesNoZombie) {
     constexpr int Calls = 20;
     TemporaryFolder temporary;
     const std::string from = "from $(touch pwned) & `touch pwned`";
@@ -118,11 +120,14 @@ TEST(ShellHelper, RunCommandStartsEveryMoveAndLeavesNoZombie) {
         WriteFile(temporary / from / ("clip " + std::to_string(i) + ".mp4"), "clip");
     }
     const CurrentDirectoryScope insideTemporary(temporary.path());
+    // Told on the launcher's thread, which may still tell after a failed test returned.
+    const auto ended = std::make_shared<std::atomic<int>>(0);
 
     for (int i = 0; i < Calls; ++i) {
         const std::string parameters =
             "cmd.exe /c Move \"" + from + "/clip " + std::to_string(i) + ".MP4\" \"to\"";
-        EXPECT_TRUE(RunCommand(parameters, SW_SHOWNORMAL));
+        EXPECT_TRUE(
+            RunReportingCommand(parameters, MoveMode::Move, [ended](MoveEnd) { ++*ended; }));
     }
 
     const auto moved = [&] {
@@ -130,6 +135,7 @@ TEST(ShellHelper, RunCommandStartsEveryMoveAndLeavesNoZombie) {
                Calls;
     };
     EXPECT_TRUE(WaitUntil(moved));
+    EXPECT_TRUE(WaitUntil([&ended] { return *ended == Calls; })) << *ended << " ends told";
     EXPECT_TRUE(WaitUntil([] { return ChildProcessCount() == 0; }))
         << ChildProcessCount() << " started processes remain";
     for (int i = 0; i < Calls; ++i) {
@@ -207,14 +213,15 @@ TEST(ShellHelper, TellsWhichSignalKilledAMover) {
     EXPECT_EQ(ended->killedBy, SIGKILL);
 }
 
-// Where the launcher gets no thread of its own it starts movers at once and tells their end
-// straight away, outside its lock: whoever is told may start another mover right then.
+// Where the launcher gets no thread of its own, nothing would read a mover's report and what
+// the mover did would go untold: it starts none, and tells at once that the system refused,
+// with its reason, outside its lock, for whoever is told may try another start right then.
 // Run from a copy of the test program that can start no thread.
-TEST(ShellHelper, WithoutAThreadTellsTheEndOutsideItsLock) {
+TEST(ShellHelper, WithoutAThreadRefusesMoversOutsideItsLock) {
     if (std::getenv("TAVREL_TEST_NO_THREAD") == nullptr) {
         TemporaryFolder lonely;
         PutInterpreter(lonely.path(), "exit 0");
-        EXPECT_TRUE(CopyOfThisTestPasses(lonely.path(), "WithoutAThreadTellsTheEndOutsideItsLock",
+        EXPECT_TRUE(CopyOfThisTestPasses(lonely.path(), "WithoutAThreadRefusesMoversOutsideItsLock",
                                          "TAVREL_TEST_NO_THREAD=1"));
         return;
     }
@@ -223,11 +230,22 @@ TEST(ShellHelper, WithoutAThreadTellsTheEndOutsideItsLock) {
     pthread_attr_init(&huge);
     ASSERT_EQ(pthread_attr_setstacksize(&huge, std::size_t{1} << 50), 0);
     ASSERT_EQ(pthread_setattr_default_np(&huge), 0);
+    std::optional<MoveEnd> first, second;
     bool startedAgain = false;
-    EXPECT_TRUE(RunReportingCommand("cmd.exe /c Move \"a/*\" \"b\"", MoveMode::Move, [&](MoveEnd) {
-        startedAgain = RunCommand("cmd.exe /c Move \"c/*\" \"d\"", SW_SHOWNORMAL);
-    }));
+    EXPECT_TRUE(
+        RunReportingCommand("cmd.exe /c Move \"a/*\" \"b\"", MoveMode::Move, [&](MoveEnd end) {
+            first = std::move(end);
+            startedAgain = RunReportingCommand("cmd.exe /c Move \"c/*\" \"d\"", MoveMode::Preview,
+                                               [&](MoveEnd again) { second = std::move(again); });
+        }));
     EXPECT_TRUE(startedAgain);
+    for (const std::optional<MoveEnd>* end : {&first, &second}) {
+        ASSERT_TRUE(end->has_value());
+        ASSERT_TRUE((*end)->notStarted.has_value());
+        EXPECT_FALSE((*end)->notStarted->empty());
+        EXPECT_FALSE((*end)->report.has_value());
+    }
+    EXPECT_EQ(ChildProcessCount(), 0) << "a mover was started";
 }
 
 // A mover beside the program that the system refuses to run (an empty file, one that is
@@ -276,7 +294,7 @@ TEST(ShellHelper, AMoverTheSystemRefusesIsRecordedAsNotStartedWithTheSystemsReas
             const std::scoped_lock lock(mutex);
             recorded.insert(recorded.end(), told.begin(), told.end());
         });
-    recorder.Launch({1, task, MoveParameters(task), SW_SHOWNORMAL, 0, 1});
+    recorder.Launch({1, task, MoveParameters(task), 0, 1});
     PreviewNextPass({{1, task}}, RunReportingCommand, [&](std::vector<HistoryEvent> told) {
         const std::scoped_lock lock(mutex);
         foreseen = std::move(told);
@@ -313,17 +331,25 @@ TEST(ShellHelper, AMoverTheSystemRefusesIsRecordedAsNotStartedWithTheSystemsReas
 }
 
 // Runs this same test again from a copy of the test program in a folder where no
-// interpreter lies beside it.
-TEST(ShellHelper, RunCommandFailsWhenTheInterpreterIsMissing) {
+// interpreter lies beside it: no start, and no end told of one.
+TEST(ShellHelper, AStartFailsWhenTheInterpreterIsMissing) {
     if (!fs::exists(ProgramFolder() / "tavrel-cmd")) {
-        EXPECT_FALSE(RunCommand("cmd.exe /c Move \"a/*\" \"b\"", SW_SHOWNORMAL));
+        bool told = false;
+        for (const MoveMode mode : {MoveMode::Move, MoveMode::Preview}) {
+            EXPECT_FALSE(RunReportingCommand("cmd.exe /c Move \"a/*\" \"b\"", mode,
+                                             [&told](MoveEnd) { told = true; }));
+        }
+        EXPECT_FALSE(RunMoveBackCommand("cmd.exe /c Move \"a/b\" \"c\"",
+                                        FileStamp{1, 1765792446, 0, std::nullopt}, {},
+                                        [&told](MoveEnd) { told = true; }));
+        EXPECT_FALSE(told);
         return;
     }
     TemporaryFolder lonely;
     const fs::path copy = lonely / "tests";
     fs::copy_file(fs::read_symlink("/proc/self/exe"), copy);
     std::string program = copy.string();
-    std::string filter = "--gtest_filter=ShellHelper.RunCommandFailsWhenTheInterpreterIsMissing";
+    std::string filter = "--gtest_filter=ShellHelper.AStartFailsWhenTheInterpreterIsMissing";
     char* argv[] = {program.data(), filter.data(), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, nullptr, argv, environ), 0);

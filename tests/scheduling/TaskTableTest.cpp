@@ -3,23 +3,24 @@
 #include <gtest/gtest.h>
 
 #include "PathSeparator.h"
-#include "ShellHelper.h"
 #include "TemporaryFolder.h"
 
 namespace tavrel {
 namespace {
 
-// Records the moves a pass starts instead of starting processes.
+// Records the moves a pass starts instead of starting processes. As the program's launcher
+// does, it starts no move for a task that comes without parameters.
 struct RecordingLauncher {
     std::vector<std::string> calls;
-    std::vector<int> showModes;
     bool accept = true;
     TaskTable::Launcher Get() {
-        return StartEachMove([this](const std::string& parameters, int showMode) {
-            calls.push_back(parameters);
-            showModes.push_back(showMode);
+        return [this](const TaskLaunch& launch) {
+            if (!launch.parameters) {
+                return false;
+            }
+            calls.push_back(*launch.parameters);
             return accept;
-        });
+        };
     }
 };
 
@@ -72,7 +73,6 @@ TEST_F(TaskTableTest, MovePassStartsOneMovePerTaskInTableOrder) {
         "cmd.exe /c Move \"/x/a b.txt\" \"/y\"",
     };
     EXPECT_EQ(launcher_.calls, expected);
-    EXPECT_EQ(launcher_.showModes, (std::vector<int>{SW_SHOWNORMAL, SW_SHOWNORMAL}));
 }
 
 TEST_F(TaskTableTest, FailedLaunchesAreNotCounted) {

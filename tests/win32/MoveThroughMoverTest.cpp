@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,7 +35,7 @@ std::string Utf8(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-// RunCommand does not wait for the mover, so the test waits for its work, with a bound: a
+// The launcher does not wait for the mover, so the test waits for its work, with a bound: a
 // starting mover may take seconds under Wine, a lost one never finishes.
 bool WaitFor(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -83,9 +84,17 @@ TEST(MoveThroughMover, MovePassMovesTheMatchingFilesOfEveryTask) {
     ASSERT_EQ(AddTask("*.MP4", Utf8(from), Utf8(to)).status, AddTaskStatus::Stored);
     ASSERT_EQ(AddTask("report.doc", Utf8(other), Utf8(to) + "\\").status, AddTaskStatus::Stored);
 
-    TaskTable table(StartEachMove(RunCommand));
+    // Passes run as the program runs them: through the recorder, which starts each task's
+    // mover and tells once all of them ended.
+    auto ended = std::make_shared<std::promise<PassTally>>();
+    std::future<PassTally> tally = ended->get_future();
+    PassRecorder recorder(RunReportingCommand,
+                          [ended](const PassTally& pass) { ended->set_value(pass); });
+    TaskTable table([&recorder](const TaskLaunch& launch) { return recorder.Launch(launch); });
     table.Load();
     ASSERT_EQ(table.RunMovePass(), 2);
+    ASSERT_EQ(tally.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    EXPECT_EQ(tally.get().moved, 3);
 
     EXPECT_TRUE(WaitFor([&] {
         return fs::exists(to / "a.MP4") && fs::exists(to / "b.mp4") &&
@@ -113,7 +122,7 @@ TEST(MoveThroughMover, FiveCommandsRunSideBySide) {
     for (const std::string& name : names) {
         const std::optional<std::string> parameters = MoveParameters({name, Utf8(from), Utf8(to)});
         ASSERT_TRUE(parameters.has_value());
-        EXPECT_TRUE(RunCommand(*parameters, SW_SHOWNORMAL));
+        EXPECT_TRUE(RunReportingCommand(*parameters, MoveMode::Move, [](MoveEnd) {}));
     }
     EXPECT_TRUE(WaitFor([&] {
         for (const std::string& name : names) {

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "ClockSpan.h"
 #include "IniHelper.h"
 #include "ProgramFolder.h"
 #include "TemporaryFolder.h"
-#include "TimeStamp.h"
 
 namespace tavrel::testing {
 
@@ -55,12 +55,10 @@ class ScopedLanguageFile {
 // `rest`.
 inline void ExpectStampedMessage(QPushButton& button, const QLabel& label,
                                  const std::string& rest) {
-    const std::string before = TimeStamp();
+    const ClockSpan click;
     QTest::mouseClick(&button, Qt::LeftButton);
-    const std::string after = TimeStamp();
-    const std::string shown = label.text().toStdString();
-    EXPECT_TRUE(shown == before + rest || shown == after + rest)
-        << "shown: \"" << shown << "\"\nexpected: \"" << before << rest << '"';
+    EXPECT_TRUE(OneOf(label.text().toStdString(),
+                      click.Each([&](std::time_t second) { return StampAt(second) + rest; })));
 }
 
 // Presses Enter, on the main keyboard and on the keypad, in every control of `dialog`

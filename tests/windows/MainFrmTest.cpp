@@ -293,7 +293,6 @@ TEST_F(MainWindow, CountdownReachingZeroStartsOneMovePerTask) {
                           "cmd.exe /c Move \"/videos" + separator + "*.MP4\" \"/archive\"",
                           "cmd.exe /c Move \"/in box" + separator + "notes.txt\" \"/out & old\"",
                       }));
-    EXPECT_EQ(showModes_, (std::vector<int>{1, 1}));
 }
 
 TEST_F(MainWindow, OpensEachDialogOnceAndThenOnlyRaisesIt) {

@@ -1,23 +1,24 @@
 #include <QAction>
-#include <QDateTime>
 #include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 #include <filesystem>
 
+#include "ClockSpan.h"
 #include "IniHelper.h"
 #include "MainWindowTesting.h"
 #include "ProgramFolder.h"
 #include "ShownText.h"
-#include "TimeStamp.h"
 
 namespace tavrel {
 namespace {
 
 using MainWindowStatus = testing::MainWindowTest;
+using testing::OneOf;
 
 #ifdef _WIN32
 constexpr const char* TavrelProgram = "tavrel.exe";
@@ -30,28 +31,14 @@ const char* const TwoTasks =
     "[Task2]\nFileType=*.MP4\nFrom=/videos\nTo=/archive\n"
     "[Task5]\nFileType=notes.txt\nFrom=/in\nTo=/out\n";
 
-// The clock time `seconds` from now, as the window writes it: with the date in front when
-// that is another day, as it is near midnight.
-std::string ClockIn(int seconds) {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime then = now.addSecs(seconds);
-    const std::string separator = LocaleTimeSeparator();
-    const std::string time = then.toString("HH").toStdString() + separator +
-                             then.toString("mm").toStdString() + separator +
-                             then.toString("ss").toStdString();
-    return then.date() == now.date() ? time
-                                     : then.date().toString(Qt::ISODate).toStdString() + " " + time;
-}
-
 TEST_F(MainWindowStatus, TellsTheNextPassByTheClockAndPausesTheCountdown) {
     WriteConfig(TwoTasks);
-    // Read before the window reckons its time and after: a second may tick in between.
-    const std::string before = ClockIn(600);
+    const testing::ClockSpan showing;
     TFrmMain& window = ShowWindow();
     const QLabel& next = Find<QLabel>("lblNextPass");
-    const std::string shown = next.text().toStdString();
-    EXPECT_TRUE(shown == "Next pass at " + before || shown == "Next pass at " + ClockIn(600))
-        << shown;
+    EXPECT_TRUE(OneOf(next.text().toStdString(), showing.Each([](std::time_t second) {
+        return "Next pass at " + testing::ClockTimeAfter(second, 600);
+    })));
 
     QTest::mouseClick(&Find<QPushButton>("btnPause"), Qt::LeftButton);
     EXPECT_EQ(next.text(), "Paused: no pass runs until Resume");
@@ -94,19 +81,19 @@ TEST_F(MainWindowStatus, TellsHowTheLastPassWentAndOpensHistory) {
     PassTally tally;
     tally.moved = 12;
     tally.waiting = 1;
-    const std::string stamp = TimeStamp();
+    const testing::ClockSpan ending;
     window.PassEnded(tally);
-    const std::string shown = last.text().toStdString();
-    EXPECT_TRUE(shown == stamp + ": 12 moved, 1 waiting, 0 problems" ||
-                shown == TimeStamp() + ": 12 moved, 1 waiting, 0 problems")
-        << shown;
+    EXPECT_TRUE(OneOf(last.text().toStdString(), ending.Each([](std::time_t second) {
+        return testing::StampAt(second) + ": 12 moved, 1 waiting, 0 problems";
+    })));
 
-    // Where the interpreter reports nothing back (Windows), moves are only started.
+    // The next pass takes the line over.
     tally = {};
-    tally.started = 3;
+    tally.waiting = 3;
     tally.problems = 2;
     window.PassEnded(tally);
-    EXPECT_TRUE(last.text().endsWith(": 3 moves started, 2 problems")) << last.text().toStdString();
+    EXPECT_TRUE(last.text().endsWith(": 0 moved, 3 waiting, 2 problems"))
+        << last.text().toStdString();
 
     QTest::mouseClick(&last, Qt::LeftButton);
     EXPECT_TRUE(history.isVisible());
@@ -123,10 +110,9 @@ TEST_F(MainWindowStatus, WordsEachCountOfTheLastPassForItsNumber) {
         {"English",
          {.moved = 1, .waiting = 0, .problems = 1, .newProblems = {}},
          "1 moved, 0 waiting, 1 problem"},
-        {"English", {.problems = 1, .started = 1}, "1 move started, 1 problem"},
         {"English",
-         {.problems = 0, .started = 2, .newProblems = {}},
-         "2 moves started, 0 problems"},
+         {.moved = 2, .waiting = 1, .problems = 0, .newProblems = {}},
+         "2 moved, 1 waiting, 0 problems"},
         {"German",
          {.moved = 2, .waiting = 1, .problems = 1, .newProblems = {}},
          "2 verschoben, 1 wartend, 1 Problem"},
@@ -225,6 +211,47 @@ TEST_F(MainWindowStatus, TheTrayMenuOffersShowRunNowPauseHistoryAndQuit) {
     Find<QAction>("TrayQuit").trigger();
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(questions_.empty()) << "Quit from the tray is the user's own word";
+}
+
+// The tray's tool tip tells what the status lines tell, as they change: when the next pass
+// runs and how the last one went, in the language in force; an icon made once the window
+// runs tells it from the start.
+TEST_F(MainWindowStatus, TheTraysToolTipTellsTheNextAndTheLastPass) {
+    WriteConfig(TwoTasks);
+    trayAvailable_ = true;
+    const testing::ClockSpan showing;
+    TFrmMain& window = ShowWindow();
+    Find<QAction>("KeepInTray").trigger();
+    const QSystemTrayIcon& icon = Find<QSystemTrayIcon>("TrayIcon");
+    const auto tip = [&icon] { return icon.toolTip().toStdString(); };
+    EXPECT_TRUE(OneOf(tip(), showing.Each([](std::time_t second) {
+        return "Tavrel\nNext pass at " + testing::ClockTimeAfter(second, 600) +
+               "\nNo pass has run yet";
+    })));
+
+    const std::string next = Find<QLabel>("lblNextPass").text().toStdString();
+    PassTally tally;
+    tally.moved = 3;
+    tally.problems = 1;
+    const testing::ClockSpan ending;
+    window.PassEnded(tally);
+    EXPECT_TRUE(OneOf(tip(), ending.Each([&next](std::time_t second) {
+        return "Tavrel\n" + next + "\n" + testing::StampAt(second) +
+               ": 3 moved, 0 waiting, 1 problem";
+    })));
+
+    Find<QAction>("TrayPause").trigger();
+    // The time the pass ended, as the status line stamped it.
+    const std::string stamp = Find<QLabel>("lblLastPass").text().section(':', 0, -2).toStdString();
+    EXPECT_EQ(tip(), "Tavrel\nPaused: no pass runs until Resume\n" + stamp +
+                         ": 3 moved, 0 waiting, 1 problem");
+    for (QAction* language : Find<QMenu>("Language").actions()) {
+        if (language->text() == "German") {
+            language->trigger();
+        }
+    }
+    EXPECT_EQ(tip(), "Tavrel\nAngehalten: kein Durchlauf bis Fortsetzen\n" + stamp +
+                         ": 3 verschoben, 0 wartend, 1 Problem");
 }
 
 // Start at login is an autostart entry that starts the program in this settings folder;

@@ -14,7 +14,8 @@
 namespace tavrel::testing {
 
 // The main window over a settings file of the test's own, with moves and opened documents
-// recorded instead of started.
+// recorded instead of started; as the program's launcher does, a task that comes without
+// parameters gets no move.
 class MainWindowTest : public ::testing::Test {
   protected:
     void WriteConfig(const std::string& content) const {
@@ -43,11 +44,13 @@ class MainWindowTest : public ::testing::Test {
     // Creates and shows the window, as start-up does once the settings are in place.
     TFrmMain& ShowWindow() {
         window_ = std::make_unique<TFrmMain>(
-            StartEachMove([this](const std::string& parameters, int showMode) {
-                moves_.push_back(parameters);
-                showModes_.push_back(showMode);
+            [this](const TaskLaunch& launch) {
+                if (!launch.parameters) {
+                    return false;
+                }
+                moves_.push_back(*launch.parameters);
                 return true;
-            }),
+            },
             [this](const std::string& target) { opened_.push_back(target); }, Desktop());
         window_->show();
         QApplication::processEvents();
@@ -92,7 +95,6 @@ class MainWindowTest : public ::testing::Test {
     bool answer_ = true;
     bool trayAvailable_ = false;
     std::vector<std::string> moves_;
-    std::vector<int> showModes_;
     std::vector<std::string> opened_;
     std::unique_ptr<TFrmMain> window_;
 };

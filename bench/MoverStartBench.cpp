@@ -1,7 +1,7 @@
-// Twenty RunCommand calls, the move pass of a full task table: the time until all have
-// returned. The countdown ticks once a second, so this must stay far below that. The
-// same pass through the recorder, which starts reporting movers and writes the history
-// once they ended, must cost the tick no more.
+// Twenty movers started, the move pass of a full task table: the time until all starts have
+// returned. The countdown ticks once a second, so this must stay far below that. The same
+// pass through the recorder, which writes the history once the movers ended, must cost the
+// tick no more.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -89,17 +89,18 @@ class MoveFolders {
     const fs::path to = root_ / "to";
 };
 
-void BM_TwentyRunCommandCalls(benchmark::State& state) {
+void BM_TwentyMoverStarts(benchmark::State& state) {
     const MoveFolders folders;
     folders.Measure(state, [&] {
         for (int i = 0; i < Calls; ++i) {
-            tavrel::RunCommand("cmd.exe /c Move \"" + folders.from.string() + "/clip " +
-                                   std::to_string(i) + ".mp4\" \"" + folders.to.string() + "\"",
-                               tavrel::SW_SHOWNORMAL);
+            tavrel::RunReportingCommand("cmd.exe /c Move \"" + folders.from.string() + "/clip " +
+                                            std::to_string(i) + ".mp4\" \"" + folders.to.string() +
+                                            "\"",
+                                        tavrel::MoveMode::Move, [](tavrel::MoveEnd) {});
         }
     });
 }
-BENCHMARK(BM_TwentyRunCommandCalls)->Iterations(30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwentyMoverStarts)->Iterations(30)->Unit(benchmark::kMillisecond);
 
 void BM_TwentyRecordedMoves(benchmark::State& state) {
     const MoveFolders folders;  // the history goes beside the settings: there
@@ -111,8 +112,7 @@ void BM_TwentyRecordedMoves(benchmark::State& state) {
     tavrel::PassRecorder recorder(tavrel::RunReportingCommand, [](const tavrel::PassTally&) {});
     folders.Measure(state, [&] {
         for (int i = 0; i < Calls; ++i) {
-            recorder.Launch({i + 1, tasks[i], tavrel::MoveParameters(tasks[i]),
-                             tavrel::SW_SHOWNORMAL, i, Calls});
+            recorder.Launch({i + 1, tasks[i], tavrel::MoveParameters(tasks[i]), i, Calls});
         }
     });
 }
