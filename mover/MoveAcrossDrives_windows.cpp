@@ -128,8 +128,10 @@ class Mover {
         }
         std::vector<JournalEntry> entries;
         for (const Pending& pending : batch) {
-            JournalEntry& entry = entries.emplace_back(pending.entry->wideName,
-                                                       pending.hold.status(), pending.copy.id);
+            JournalEntry& entry = entries.emplace_back();
+            entry.name = pending.entry->wideName;
+            entry.source = pending.hold.status();
+            entry.copy = pending.copy.id;
             if (pending.names.Renamed()) {
                 entry.placedAs = Widen(pending.names.Current()).value_or(std::wstring());
             }

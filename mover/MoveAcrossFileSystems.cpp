@@ -231,8 +231,10 @@ void FinishBatch(const MoveFolder& source, Batch& batch, const MoveFolder& targe
         *pending.result = syncError != 0 ? std::optional(SystemReason(syncError)) : Check(pending);
         if (!*pending.result) {
             pending.index = journalled.size();
-            JournalEntry& entry =
-                journalled.emplace_back(pending.entry->name, pending.hold.before(), pending.copy);
+            JournalEntry& entry = journalled.emplace_back();
+            entry.name = pending.entry->name;
+            entry.source = pending.hold.before();
+            entry.copy = pending.copy;
             if (pending.names.Renamed()) {
                 entry.placedAs = pending.names.Current();
             }
