@@ -38,7 +38,7 @@ compare() {
 }
 
 small="cd '$disk/from' && for i in \$(seq 10000); do printf x > clip\$i.MP4; printf x > note\$i.txt; done"
-printf 'Same file system, 10,000 *.MP4 among 20,000 files       tavrel-cmd %s (target <= 1.2)\n' \
+printf 'Same file system, 10,000 *.MP4 among 20,000 files       tavrel-cmd %s (target <= 1.05)\n' \
     "$(compare "$disk/from" "$disk/to" "$small" '*.MP4' 6)"
 
 # The 100,000 other files are made once; before each run only the ten are put back, so
@@ -54,11 +54,11 @@ printf 'Same file system, 10 *.MP4 among 100,000 files          tavrel-cmd %s (t
 
 head -c 5M /dev/urandom >"$memory/seed"
 large() { echo "for i in \$(seq 200); do cp '$memory/seed' '$1'/clip\$i.bin; done"; }
-printf 'Across file systems, 200 x 5 MB, memory to disk         tavrel-cmd %s (target <= 1.0)\n' \
+printf 'Across file systems, 200 x 5 MB, memory to disk         tavrel-cmd %s (target <= 0.8)\n' \
     "$(compare "$memory/from" "$disk/to" "$(large "$memory/from")" '*.bin' 5 "&& sync -f '$disk/to'")"
 printf '  the same against mv without sync                      tavrel-cmd %s\n' \
     "$(compare "$memory/from" "$disk/to" "$(large "$memory/from")" '*.bin' 5)"
-printf 'Across file systems, 200 x 5 MB, disk to memory         tavrel-cmd %s (target <= 1.3)\n' \
+printf 'Across file systems, 200 x 5 MB, disk to memory         tavrel-cmd %s (target <= 0.8)\n' \
     "$(compare "$disk/from" "$memory/to" "$(large "$disk/from")" '*.bin' 5)"
 
 "$build/bin/tavrel_mover_start_bench" --benchmark_format=csv 2>/dev/null | awk -F, '

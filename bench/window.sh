@@ -28,7 +28,7 @@ hyperfine -N --warmup 5 --runs 40 --style none --export-csv "$csv" -n program "$
 # Columns: command, mean, stddev, median, user, system, min, max (seconds). The median
 # wall time and the CPU time (user + system) are the least disturbed by a busy machine.
 awk -F, 'NR == 2 { p = $4; pc = $5 + $6 } NR == 3 { b = $4; bc = $5 + $6 } END {
-    printf "Start-up to first painted window   program %.1f ms  bare %.1f ms  ratio %.2f (target <= 1.5)\n", p * 1000, b * 1000, p / b
+    printf "Start-up to first painted window   program %.1f ms  bare %.1f ms  ratio %.2f (target <= 1.3)\n", p * 1000, b * 1000, p / b
     printf "  CPU time of that start-up        program %.1f ms  bare %.1f ms  ratio %.2f\n", pc * 1000, bc * 1000, pc / bc }' "$csv"
 rm -f "$csv"
 
@@ -39,7 +39,7 @@ peak() {
 program_kib=$(peak "$program")
 bare_kib=$(peak "$bare")
 awk -v p="$program_kib" -v b="$bare_kib" 'BEGIN {
-    printf "Peak memory at first paint         program %d KiB  bare %d KiB  ratio %.2f (target <= 1.5)\n", p, b, p / b }'
+    printf "Peak memory at first paint         program %d KiB  bare %d KiB  ratio %.2f (target <= 1.3)\n", p, b, p / b }'
 
 # CPU time of every thread of the process, in nanoseconds.
 cpu_ns() { cat /proc/"$1"/task/*/schedstat | awk '{ sum += $1 } END { print sum }'; }
