@@ -79,8 +79,7 @@ class Mover {
             return changed;
         }
         // A name taken already costs no copy: a task that keeps both files looks for a free one.
-        if (NameTakenIn(target_.handle)(pending.names.Current()) &&
-            !pending.names.Next(NameTakenIn(target_.handle))) {
+        if (!pending.names.FirstFree(NameTakenIn(target_.handle))) {
             return std::string(TargetExistsReason);
         }
         if (std::optional<std::string> refusal = CannotLeaveItsDrive(hold.get(), hold.status())) {

@@ -87,8 +87,7 @@ std::optional<std::string> Copy(const MoveFolder& source, int folderError, int t
         return CannotRemoveReason(removeError);
     }
     // A name taken already costs no copy: a task that keeps both files looks for a free one.
-    if (NameTaken(targetDir, pending.names.Current()) &&
-        !pending.names.Next(NameTakenIn(targetDir))) {
+    if (!pending.names.FirstFree(NameTakenIn(targetDir))) {
         return std::string(TargetExistsReason);
     }
     if (pending.hold.fd() < 0) {

@@ -115,7 +115,7 @@ std::optional<std::string> Foresee(const MoveFolder& source, const MatchingEntry
     if (std::optional<std::string> changed = ChangedSinceMoved(hold, entry)) {
         return changed;
     }
-    if (NameTakenIn(targetDir)(names.Current()) && !names.Next(NameTakenIn(targetDir))) {
+    if (!names.FirstFree(NameTakenIn(targetDir))) {
         return std::string(TargetExistsReason);
     }
     if (foresight.targetError != 0) {

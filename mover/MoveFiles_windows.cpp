@@ -204,8 +204,7 @@ std::optional<std::string> Foresee(const SourceFolder& source, const FolderEntry
     if (hold.refusal()) {
         return hold.refusal();
     }
-    const auto taken = NameTakenIn(targetFolder);
-    if (taken(names.Current()) && !names.Next(taken)) {
+    if (!names.FirstFree(NameTakenIn(targetFolder))) {
         return std::string(TargetExistsReason);
     }
     if (targetError != 0) {

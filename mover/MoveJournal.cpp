@@ -92,11 +92,6 @@ bool IsOwnName(const std::string& name, std::string_view prefix) {
     return name.starts_with(prefix) && name.find('/') == std::string::npos;
 }
 
-// A name within the target folder, not a path or the folder itself.
-bool IsPlainName(const std::string& name) {
-    return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos;
-}
-
 // The journal's records; nothing when it is not about this source folder. A record cut
 // short by a kill is left out.
 std::optional<Journal> Parse(const std::string& text, const MoveFolder& source) {

@@ -79,9 +79,9 @@ std::optional<Journal> Parse(const std::string& text) {
             journal.entries.push_back(std::move(entry));
             i += 3;
         } else if (fields[i] == PlacedAsTag && !journal.entries.empty()) {
-            const std::optional<std::wstring> name = Widen(fields[i + 1]);
-            if (!name || name->empty() || *name == L"." || *name == L".." ||
-                name->find_first_of(L"\\/:") != std::wstring::npos) {
+            const std::optional<std::wstring> name =
+                IsPlainName(fields[i + 1]) ? Widen(fields[i + 1]) : std::nullopt;
+            if (!name) {
                 return std::nullopt;
             }
             journal.entries.back().placedAs = *name;

@@ -1,5 +1,7 @@
 #include "TargetNames.h"
 
+#include "PathSeparator.h"
+
 namespace tavrel {
 
 std::string NumberedName(std::string_view name, int number) {
@@ -9,6 +11,12 @@ std::string NumberedName(std::string_view name, int number) {
     numbered += " (" + std::to_string(number) + ")";
     numbered += name.substr(stemEnd);
     return numbered;
+}
+
+bool IsPlainName(std::string_view name) {
+    return !name.empty() && name != "." && name != ".." &&
+           name.find_first_of(FolderSeparators) == std::string_view::npos &&
+           (!DriveLetters || name.find(':') == std::string_view::npos);
 }
 
 TargetNames::TargetNames(const MoveCommand& command, const std::string& name)

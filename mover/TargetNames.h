@@ -20,6 +20,11 @@ std::string NumberedName(std::string_view name, int number);
 // The names a matching file may take in the target folder, tried in turn: its own, or the
 // one a move back asks for; where the task keeps both files of one name, each numbered
 // name in turn once the one before was found taken.
+// A name within a folder: never a path, the folder itself or its parent, nor on Windows a
+// drive or a file's stream. A name to take that comes from outside (an argument, a journal)
+// must be one.
+bool IsPlainName(std::string_view name);
+
 // A file moved, by its name in the source folder and the one it took in the target folder.
 struct PlacedFile {
     std::string name;
@@ -36,6 +41,11 @@ class TargetNames {
     // Goes on to the next name, after Current() was found taken, passing over those that
     // `taken` says are: false when the task keeps no second file or every number is spent.
     bool Next(const std::function<bool(const std::string& name)>& taken);
+    // Settles on the first name `taken` does not find taken, Current() or one after it: false
+    // when there is none.
+    bool FirstFree(const std::function<bool(const std::string& name)>& taken) {
+        return !taken(current_) || Next(taken);
+    }
 
   private:
     std::string name_;

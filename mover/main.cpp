@@ -8,8 +8,8 @@
 #include "MoveCommand.h"
 #include "MoveFiles.h"
 #include "MoveOutcome.h"
-#include "PathSeparator.h"
 #include "ProgramArguments.h"
+#include "TargetNames.h"
 
 namespace {
 
@@ -33,14 +33,6 @@ struct Options {
     std::string parameters;
 };
 
-// A name within a folder: never a path, the folder itself or its parent, nor on Windows a
-// drive or a file's stream.
-bool IsPlainName(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of(tavrel::FolderSeparators) == std::string_view::npos &&
-           (!tavrel::DriveLetters || name.find(':') == std::string_view::npos);
-}
-
 // Each option at most once, before the move text; nothing when the arguments are wrong.
 std::optional<Options> ReadOptions(const std::vector<std::string>& arguments) {
     const std::size_t count = arguments.size();
@@ -60,7 +52,7 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& arguments) {
                 return std::nullopt;
             }
         } else if (option == "--as" && !options.placeAs && i + 2 < count &&
-                   IsPlainName(arguments[i + 1])) {
+                   tavrel::IsPlainName(arguments[i + 1])) {
             options.placeAs = arguments[++i];
         } else {
             return std::nullopt;
