@@ -69,15 +69,22 @@ std::string Reason(Program& program, int row) {
 std::string State(Program& program) {
     return Control<QLabel>(program, "lblHistoryState").text().toStdString();
 }
+// The question the History window asks, once it shows; nothing when none comes.
+QMessageBox* ShownQuestion(Program& program) {
+    QMessageBox* box = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] {
+            box = program.FrmHistory.findChild<QMessageBox*>();
+            return box != nullptr && box->isVisible();
+        },
+        WaitMs);
+    return shown ? box : nullptr;
+}
+
 // Answers the question the History window asks with the answer that starts with `answer`.
 bool Answer(Program& program, const QString& answer) {
-    QMessageBox* box = nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                box = program.FrmHistory.findChild<QMessageBox*>();
-                return box != nullptr && box->isVisible();
-            },
-            WaitMs)) {
+    QMessageBox* box = ShownQuestion(program);
+    if (box == nullptr) {
         return false;
     }
     for (QAbstractButton* button : box->buttons()) {
@@ -92,13 +99,8 @@ bool Answer(Program& program, const QString& answer) {
 
 // Presses Enter in the question the History window asks, where the keyboard's focus is.
 bool PressEnterInQuestion(Program& program) {
-    QMessageBox* box = nullptr;
-    if (!QTest::qWaitFor(
-            [&] {
-                box = program.FrmHistory.findChild<QMessageBox*>();
-                return box != nullptr && box->isVisible();
-            },
-            WaitMs)) {
+    QMessageBox* box = ShownQuestion(program);
+    if (box == nullptr) {
         return false;
     }
     QWidget* focused = box->focusWidget();
