@@ -60,7 +60,10 @@ void CheckBuiltCommand(FuzzedDataProvider& data) {
     static const char* const programs[] = {"cmd.exe", "CMD.EXE", "cmd"};
     static const char* const switches[] = {"/c", "/C"};
     static const char* const verbs[] = {"Move", "MOVE", "move", "mOvE"};
-    const tavrel::MoveCommand task{Name(data, true), Name(data, false), Name(data, true), {}};
+    tavrel::MoveCommand task;
+    task.sourceFolder = Name(data, true);
+    task.pattern = Name(data, false);
+    task.targetFolder = Name(data, true);
     const std::string parameters =
         Parameters(task, data.PickValueInArray(programs), data.PickValueInArray(switches),
                    data.PickValueInArray(verbs));
