@@ -114,6 +114,7 @@ class DiskFixture : public ::testing::TestWithParam<std::string> {
     }
 
     void TearDown() override {
+        ForgetClocksOfEndedProcesses();
         std::error_code ignored;
         if (!disk.empty()) {
             std::filesystem::remove_all(disk, ignored);

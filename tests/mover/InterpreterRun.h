@@ -8,9 +8,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ProgramFolder.h"
@@ -144,12 +146,38 @@ inline InterpreterResult RunAs(uid_t id, std::vector<std::string> command) {
     return CollectOutput(pid, pipeFds[0]);
 }
 
+// A mover run with a clock ahead keeps its clock in shared memory named by its process
+// number, and one killed leaves it behind; a later process given that number would meet
+// it. What belongs to ended processes goes.
+inline void ForgetClocksOfEndedProcesses() {
+    constexpr std::string_view Clock = "faketime_shm_";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm", error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(Clock)) {
+            continue;
+        }
+        const std::string number = name.substr(Clock.size());
+        char* end = nullptr;
+        const long pid = std::strtol(number.c_str(), &end, 10);
+        if (end != number.c_str() && *end == '\0' && kill(static_cast<pid_t>(pid), 0) != 0 &&
+            errno == ESRCH) {
+            std::filesystem::remove(entry.path(), error);
+            std::filesystem::remove("/dev/shm/sem.faketime_sem_" + number, error);
+        }
+    }
+}
+
 // `command` run with a clock `seconds` ahead of the system's, for rules that go by how long
-// ago a file changed: the files' own times are left as they are (NO_FAKE_STAT).
-inline constexpr const char* FakeTime = "/usr/bin/faketime";
+// ago a file changed: the files' own times are left as they are (NO_FAKE_STAT). The library
+// is preloaded straight into the mover, so that the process the tests start, kill and name
+// is the mover itself.
+inline constexpr const char* FakeTime = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 inline std::vector<std::string> Later(int seconds, std::vector<std::string> command) {
-    command.insert(command.begin(), {"/usr/bin/env", "NO_FAKE_STAT=1", FakeTime, "-f",
-                                     "+" + std::to_string(seconds) + "s"});
+    ForgetClocksOfEndedProcesses();
+    command.insert(command.begin(),
+                   {"/usr/bin/env", std::string("LD_PRELOAD=") + FakeTime,
+                    "FAKETIME=+" + std::to_string(seconds) + "s", "NO_FAKE_STAT=1"});
     return command;
 }
 

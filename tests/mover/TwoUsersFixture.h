@@ -24,7 +24,7 @@ class TwoUsersFixture : public CrossFileSystemFixture {
         if (geteuid() != Root) {
             GTEST_SKIP() << "only root can act as two users";
         }
-        if (access(FakeTime, X_OK) != 0) {
+        if (access(FakeTime, R_OK) != 0) {
             GTEST_SKIP() << "faketime is needed to run the mover with a clock ahead";
         }
         CrossFileSystemFixture::SetUp();
@@ -34,6 +34,11 @@ class TwoUsersFixture : public CrossFileSystemFixture {
         std::filesystem::copy_file(InterpreterPath(), interpreter);
         chmod(disk.path().c_str(), 0755);
         chmod(memory.c_str(), 0755);
+    }
+
+    void TearDown() override {
+        ForgetClocksOfEndedProcesses();
+        CrossFileSystemFixture::TearDown();
     }
 
     const std::string interpreter = (disk / "tavrel-cmd").string();
