@@ -81,11 +81,18 @@ THistoryFrm::THistoryFrm(Sources sources, QWidget* parent)
     table.horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table.sortByColumn(HistoryModel::Time, Qt::DescendingOrder);
     // Rows arrive, end, sort and filter while the window is open: the columns before the
-    // reason keep the width of their texts, and the reason takes the rest.
+    // reason keep the width of their texts, and the reason takes the rest. A pass's rows
+    // only widen a column to their own texts: measuring the whole history again each time
+    // would cost more than everything else a pass does to the window.
     connect(&filter_, &QAbstractItemModel::modelReset, this, &THistoryFrm::FitColumns);
-    connect(&filter_, &QAbstractItemModel::rowsInserted, this, &THistoryFrm::FitColumns);
-    connect(&filter_, &QAbstractItemModel::dataChanged, this, &THistoryFrm::FitColumns);
     connect(&filter_, &QAbstractItemModel::layoutChanged, this, &THistoryFrm::FitColumns);
+    connect(&filter_, &QAbstractItemModel::headerDataChanged, this, &THistoryFrm::FitColumns);
+    connect(&filter_, &QAbstractItemModel::rowsInserted, this,
+            [this](const QModelIndex&, int first, int last) { WidenColumnsFor(first, last); });
+    connect(&filter_, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                WidenColumnsFor(topLeft.row(), bottomRight.row());
+            });
     connect(ui_->chkProblemsOnly, &QCheckBox::toggled, this, &THistoryFrm::chkProblemsOnlyClick);
     connect(ui_->edFilter, &QLineEdit::textChanged, this, &THistoryFrm::edFilterChange);
     connect(ui_->btnPreview, &QPushButton::clicked, this, &THistoryFrm::btnPreviewClick);
@@ -130,6 +137,24 @@ void THistoryFrm::LanguageChanged() {
 void THistoryFrm::FitColumns() {
     for (int column = 0; column < HistoryModel::Reason; ++column) {
         ui_->sgHistory->resizeColumnToContents(column);
+    }
+}
+
+void THistoryFrm::WidenColumnsFor(int firstRow, int lastRow) {
+    QTableView& table = *ui_->sgHistory;
+    // As many rows as a full fit would measure: the full fit, which samples them.
+    if (lastRow - firstRow >= table.horizontalHeader()->resizeContentsPrecision()) {
+        FitColumns();
+        return;
+    }
+    const int grid = table.showGrid() ? 1 : 0;
+    for (int column = 0; column < HistoryModel::Reason; ++column) {
+        int width = table.columnWidth(column);
+        for (int row = firstRow; row <= lastRow; ++row) {
+            width =
+                std::max(width, table.sizeHintForIndex(filter_.index(row, column)).width() + grid);
+        }
+        table.setColumnWidth(column, width);
     }
 }
 

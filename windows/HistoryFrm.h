@@ -70,6 +70,7 @@ class THistoryFrm : public QDialog {
     // Tells `text` under the table, in red when it tells of a problem.
     void ShowState(const QString& text, bool problem = false);
     void FitColumns();
+    void WidenColumnsFor(int firstRow, int lastRow);
     // Tells that nothing was recorded, until the first rows come.
     void ShowEmpty();
     void ShowPreview(std::vector<HistoryEvent> events);
