@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "FileIdentity.h"
 #include "FolderTurn.h"
@@ -23,6 +25,7 @@
 #include "RemovalRights.h"
 #include "SettingsFolder.h"
 #include "SourceHold.h"
+#include "SplitWork.h"
 #include "StateFolder.h"
 #include "TargetNames.h"
 #include "UniqueFd.h"
@@ -60,13 +63,16 @@ bool IsSettingsFolder(const struct stat& folder) {
 using PlaceholderRecord = std::function<int(const std::string& name, const struct stat* placeholder,
                                             const struct stat& renamed)>;
 
+// Called with each name a file is about to be renamed to.
+using RenameIntent = std::function<void(const std::string& placed)>;
+
 // Nothing when renamed, with `stamp` the file's look in the target folder (read through
 // the held descriptor, with the change time the rename set); else why not, or nothing and
 // `across` set when the entry must be copied to the other file system.
 std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry,
                                   const MoveFolder& target, TargetNames& names,
-                                  const PlaceholderRecord& record, std::optional<FileStamp>& stamp,
-                                  bool& across) {
+                                  const RenameIntent& intend, const PlaceholderRecord& record,
+                                  std::optional<FileStamp>& stamp, bool& across) {
     const SourceHold hold = SourceHold::Take(sourceDir, entry.name, entry.expected.has_value());
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
@@ -77,6 +83,7 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry,
     int error = 0;
     do {
         const std::string& placed = names.Current();
+        intend(placed);
         error = RenameNoReplace(
             sourceDir, entry.name.c_str(), target.fd, placed.c_str(),
             [&](const struct stat* placeholder) {
@@ -95,6 +102,47 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry,
     across = error == EXDEV;
     return error == 0 || across ? std::nullopt : std::optional(SystemReason(error));
 }
+
+// Fewer files than this are renamed on this thread alone: another would cost more to start
+// than it saves.
+constexpr std::size_t ManyFiles = 64;
+constexpr unsigned RenameThreads = 2;
+
+// What becomes of one listed entry, decided before any file moves.
+enum class Disposition { Held, PassedOver, OwnFile, Hidden, Link, NotAFile, Foresee, Copy, Rename };
+
+Disposition DispositionOf(const MatchingEntry& entry, bool ownFile, bool byWildcard, bool preview,
+                          bool sameFileSystem) {
+    // A wildcard passes over folders and hidden files, as the Windows interpreter does, and
+    // over the program's own files; a name given in full is answered.
+    if (byWildcard && (entry.hidden || entry.kind == EntryKind::Other || ownFile)) {
+        return Disposition::PassedOver;
+    }
+    if (ownFile) {
+        return Disposition::OwnFile;
+    }
+    if (entry.hidden) {
+        return Disposition::Hidden;
+    }
+    if (entry.kind == EntryKind::Link) {
+        return Disposition::Link;
+    }
+    if (entry.kind == EntryKind::Other) {
+        return Disposition::NotAFile;
+    }
+    if (preview) {
+        return Disposition::Foresee;
+    }
+    return sameFileSystem ? Disposition::Rename : Disposition::Copy;
+}
+
+// A rename's result, told once every rename is done.
+struct Renamed {
+    std::optional<std::string> problem;
+    std::optional<FileStamp> stamp;
+    std::string placed;
+    bool mustCopy = false;  // the entry must be copied to the other file system
+};
 
 // What a preview asks once of the folders, as the move finds it out file by file.
 struct Foresight {
@@ -147,6 +195,40 @@ class Progress {
 
     // The file `name` moved, as `placed` in the target folder.
     void Moved(const std::string& name, const std::string& placed, std::optional<FileStamp> stamp) {
+        if (!reported_.contains(name)) {
+            Tell(name, placed, Keep(name, placed, std::move(stamp)));
+        }
+    }
+
+    // Records a rename about to be made, from whichever thread makes it.
+    void Intend(const std::string& name, const std::string& placed) {
+        const std::lock_guard lock(logging_);
+        Ready();
+        log_.Intend(name, placed);
+    }
+
+    // Keeps the move in the log the moment it is made, from whichever thread made it, and
+    // gives the file's stamp in the target folder.
+    std::optional<FileStamp> Keep(const std::string& name, const std::string& placed,
+                                  std::optional<FileStamp> stamp) {
+        if (!moving_) {
+            return stamp;
+        }
+        struct stat status {};
+        if (!stamp && StatusOf(target_.fd, placed.c_str(), status)) {
+            stamp = StampOf(status, target_.lastingNumbers);
+        }
+        if (stamp) {
+            const std::lock_guard lock(logging_);
+            Ready();
+            log_.Add(name, placed, *stamp);
+        }
+        return stamp;
+    }
+
+    // Tells a move already kept, in the order the files were listed.
+    void Tell(const std::string& name, const std::string& placed,
+              const std::optional<FileStamp>& stamp) {
         if (!reported_.insert(name).second) {
             return;
         }
@@ -154,16 +236,7 @@ class Progress {
         if (placed != name) {
             outcome_.placedAs.emplace(name, placed);
         }
-        if (!moving_) {
-            return;
-        }
-        struct stat status {};
-        if (!stamp && StatusOf(target_.fd, placed.c_str(), status)) {
-            stamp = StampOf(status, target_.lastingNumbers);
-        }
-        Ready();
-        if (stamp) {
-            log_.Add(name, placed, *stamp);
+        if (moving_ && stamp) {
             outcome_.stamps.emplace(name, *stamp);
         }
     }
@@ -179,6 +252,7 @@ class Progress {
     const MoveFolder& source_;
     const MoveFolder& target_;
     std::set<std::string> reported_;
+    std::mutex logging_;
     MovedLog log_;  // begun before the first file moves
 
   public:
@@ -292,49 +366,96 @@ Ran Run(const MoveCommand& command, bool preview) {
     const auto stayed = [&progress](const std::string& name, std::string_view problem) {
         progress.Stayed(name, std::string(problem));
     };
+    std::vector<Disposition> dispositions;
+    dispositions.reserve(listing.entries.size());
+    std::vector<const MatchingEntry*> renames;
     for (const MatchingEntry& entry : listing.entries) {
-        if (held.contains(entry.name)) {
-            continue;  // reported as held already
-        }
         const bool ownFile = inSettingsFolder && IsProgramFileName(entry.name);
-        // A wildcard passes over folders and hidden files, as the Windows interpreter
-        // does, and over the program's own files; a name given in full is answered.
-        if (pattern.HasWildcards() && !command.unchanged &&
-            (entry.hidden || entry.kind == EntryKind::Other || ownFile)) {
-            continue;
+        const Disposition disposition =
+            held.contains(entry.name)
+                ? Disposition::Held
+                : DispositionOf(entry, ownFile, pattern.HasWildcards() && !command.unchanged,
+                                preview, sameFileSystem);
+        dispositions.push_back(disposition);
+        if (disposition == Disposition::Rename) {
+            renames.push_back(&entry);
         }
-        anyMatch = true;
-        if (ownFile) {
-            stayed(entry.name, ProgramFileReason);
-        } else if (entry.hidden) {
-            stayed(entry.name, HiddenReason);
-        } else if (entry.kind == EntryKind::Link) {
-            stayed(entry.name, LinkReason);
-        } else if (entry.kind == EntryKind::Other) {
-            stayed(entry.name, NotAFileReason);
-        } else if (preview) {
+    }
+    std::vector<Renamed> renamed(renames.size());
+    if (!renames.empty()) {
+        progress.Ready();
+        // Renames in one pair of folders wait for each other in the kernel; what each file
+        // costs besides (its lease, its stamp, its descriptor) goes on meanwhile on another
+        // core.
+        std::mutex journalling;
+        const PlaceholderRecord recordOne =
+            [&](const std::string& name, const struct stat* placeholder, const struct stat& file) {
+                const std::lock_guard lock(journalling);
+                return recordPlaceholder(name, placeholder, file);
+            };
+        const unsigned threads =
+            renames.size() < ManyFiles
+                ? 1
+                : std::clamp(std::thread::hardware_concurrency(), 1U, RenameThreads);
+        SplitWork(renames.size(), threads, [&](std::size_t i) {
+            const MatchingEntry& entry = *renames[i];
+            Renamed& result = renamed[i];
             TargetNames names(command, entry.name);
-            if (const std::optional<std::string> problem = Foresee(
-                    sourceFolder, entry, target.fd.get(), names, !sameFileSystem, foresight)) {
-                stayed(entry.name, *problem);
-            } else {
-                progress.Moved(entry.name, names.Current(), std::nullopt);
+            result.problem = Rename(
+                source.fd.get(), entry, targetFolder, names,
+                [&](const std::string& placed) { progress.Intend(entry.name, placed); }, recordOne,
+                result.stamp, result.mustCopy);
+            result.placed = names.Current();
+            if (!result.problem && !result.mustCopy) {
+                result.stamp = progress.Keep(entry.name, result.placed, result.stamp);
             }
-        } else if (!sameFileSystem) {
-            across.push_back(entry);
-        } else {
-            progress.Ready();
-            bool mustCopy = false;
-            std::optional<FileStamp> stamp;
-            TargetNames names(command, entry.name);
-            const std::optional<std::string> problem = Rename(
-                source.fd.get(), entry, targetFolder, names, recordPlaceholder, stamp, mustCopy);
-            if (mustCopy) {
+        });
+    }
+    std::size_t nextRenamed = 0;
+    for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+        const MatchingEntry& entry = listing.entries[i];
+        const Disposition disposition = dispositions[i];
+        anyMatch = anyMatch ||
+                   (disposition != Disposition::Held && disposition != Disposition::PassedOver);
+        switch (disposition) {
+            case Disposition::Held:  // reported as held already
+            case Disposition::PassedOver:
+                break;
+            case Disposition::OwnFile:
+                stayed(entry.name, ProgramFileReason);
+                break;
+            case Disposition::Hidden:
+                stayed(entry.name, HiddenReason);
+                break;
+            case Disposition::Link:
+                stayed(entry.name, LinkReason);
+                break;
+            case Disposition::NotAFile:
+                stayed(entry.name, NotAFileReason);
+                break;
+            case Disposition::Foresee: {
+                TargetNames names(command, entry.name);
+                if (const std::optional<std::string> problem = Foresee(
+                        sourceFolder, entry, target.fd.get(), names, !sameFileSystem, foresight)) {
+                    stayed(entry.name, *problem);
+                } else {
+                    progress.Moved(entry.name, names.Current(), std::nullopt);
+                }
+                break;
+            }
+            case Disposition::Copy:
                 across.push_back(entry);
-            } else if (problem) {
-                stayed(entry.name, *problem);
-            } else {
-                progress.Moved(entry.name, names.Current(), stamp);
+                break;
+            case Disposition::Rename: {
+                const Renamed& result = renamed[nextRenamed++];
+                if (result.mustCopy) {
+                    across.push_back(entry);
+                } else if (result.problem) {
+                    stayed(entry.name, *result.problem);
+                } else {
+                    progress.Tell(entry.name, result.placed, result.stamp);
+                }
+                break;
             }
         }
     }

@@ -3,15 +3,22 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
 #include "FolderNames.h"
+#include "MoveBackCheck.h"
 #include "ReadWhole.h"
 #include "UnguessableName.h"
 
@@ -21,18 +28,28 @@ namespace {
 
 // A record is the name and the stamp, each ended by a NUL, then this byte, stored last: a
 // record without it was cut short by a kill. A file moved under another name has that name
-// after its stamp, behind a slash, which neither a stamp nor a name holds. The rest of the file
-// holds zeros.
+// after its stamp, behind a slash, which neither a stamp nor a name holds. A rename about to
+// be made is recorded first, with the time instead of the stamp, behind a question mark
+// (which older versions pass over as a stamp they cannot read). The rest of the file holds
+// zeros.
 constexpr char Committed = '\n';
+constexpr char Intended = '?';
 constexpr std::size_t FirstSize = std::size_t{1} << 20;
 // Far more than a run of a million files writes.
 constexpr std::size_t MaxLogBytes = std::size_t{1} << 30;
-
 std::string LogStem(const MoveFolder& source, const MoveFolder& target) {
     return "moved-" + FolderKey(source) + "-" + FolderKey(target) + "-";
 }
 
-void ReadRecords(std::string_view text, std::vector<LoggedMove>& moves) {
+// A rename recorded before it was made.
+struct IntendedMove {
+    std::string name;
+    std::string placed;
+    std::int64_t seconds = 0;  // when, by the coarse clock that stamps a file's change time
+};
+
+void ReadRecords(std::string_view text, std::vector<LoggedMove>& moves,
+                 std::vector<IntendedMove>& intents) {
     while (!text.empty() && text.front() != '\0') {
         const std::size_t nameEnd = text.find('\0');
         const std::size_t stampEnd =
@@ -47,13 +64,36 @@ void ReadRecords(std::string_view text, std::vector<LoggedMove>& moves) {
             placed = stampText.substr(slash + 1);
             stampText = stampText.substr(0, slash);
         }
-        const std::optional<FileStamp> stamp = ParseFileStamp(stampText);
-        if (stamp) {
-            std::string name(text.substr(0, nameEnd));
-            moves.push_back({name, placed.empty() ? name : std::string(placed), *stamp});
+        std::string name(text.substr(0, nameEnd));
+        std::string placedName = placed.empty() ? name : std::string(placed);
+        if (stampText.starts_with(Intended)) {
+            std::int64_t seconds = 0;
+            const std::string_view time = stampText.substr(1);
+            const auto [end, error] =
+                std::from_chars(time.data(), time.data() + time.size(), seconds);
+            if (error == std::errc() && end == time.data() + time.size()) {
+                intents.push_back({std::move(name), std::move(placedName), seconds});
+            }
+        } else if (const std::optional<FileStamp> stamp = ParseFileStamp(stampText)) {
+            moves.push_back({std::move(name), std::move(placedName), *stamp});
         }
         text.remove_prefix(stampEnd + 2);
     }
+}
+
+// A rename a killed run recorded but could not confirm was made when the file has left the
+// source and a file under the name it was to take has changed since: a file that held that
+// name before would have refused the rename.
+std::optional<FileStamp> MadeBeforeTheKill(const IntendedMove& intent, const MoveFolder& source,
+                                           const MoveFolder& target) {
+    struct stat status {};
+    if (fstatat(source.fd, intent.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 ||
+        errno != ENOENT ||
+        fstatat(target.fd, intent.placed.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode) || status.st_ctim.tv_sec < intent.seconds) {
+        return std::nullopt;
+    }
+    return StampOf(status, target.lastingNumbers);
 }
 
 }  // namespace
@@ -118,8 +158,17 @@ bool MovedLog::Grow(std::size_t needed) {
     return true;
 }
 
+void MovedLog::Intend(const std::string& name, const std::string& placed) {
+    struct timespec now {};
+    clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    Append(name, Intended + std::to_string(now.tv_sec) + (placed == name ? "" : "/" + placed));
+}
+
 void MovedLog::Add(const std::string& name, const std::string& placed, const FileStamp& stamp) {
-    const std::string text = FileStampText(stamp) + (placed == name ? "" : "/" + placed);
+    Append(name, FileStampText(stamp) + (placed == name ? "" : "/" + placed));
+}
+
+void MovedLog::Append(const std::string& name, const std::string& text) {
     const std::size_t length = name.size() + 1 + text.size() + 1;
     if (mapped_ == nullptr || (used_ + length + 1 > size_ && !Grow(used_ + length + 1))) {
         return;
@@ -152,9 +201,21 @@ void TakeMovedLogs(int stateDir, const MoveFolder& source, const MoveFolder& tar
             continue;  // a running mover's
         }
         std::vector<LoggedMove> moves;
-        ReadRecords(ReadWhole(fd.get(), MaxLogBytes), moves);
+        std::vector<IntendedMove> intents;
+        ReadRecords(ReadWhole(fd.get(), MaxLogBytes), moves, intents);
+        std::set<std::string> confirmed;
         for (const LoggedMove& move : moves) {
+            confirmed.insert(move.name);
             moved(move);
+        }
+        for (const IntendedMove& intent : intents) {
+            if (confirmed.contains(intent.name)) {
+                continue;
+            }
+            if (const std::optional<FileStamp> stamp = MadeBeforeTheKill(intent, source, target)) {
+                confirmed.insert(intent.name);
+                moved({intent.name, intent.placed, *stamp});
+            }
         }
         unlinkat(stateDir, name.c_str(), 0);
     }

@@ -41,11 +41,16 @@ class MovedLog {
 
     explicit operator bool() const { return mapped_ != nullptr; }
 
+    // The file `name` is about to be renamed to `placed` in the target folder: a run killed
+    // before it could Add the move still has it told, once the next run finds it made.
+    void Intend(const std::string& name, const std::string& placed);
+
     // The file `name` moved, as `placed` in the target folder, looking like `stamp` there.
     void Add(const std::string& name, const std::string& placed, const FileStamp& stamp);
 
   private:
     bool Grow(std::size_t needed);
+    void Append(const std::string& name, const std::string& text);
     void Remove();
 
     UniqueFd stateDir_;  // its own: the log outlives the run that opened the folder

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iterator>
 #include <random>
 #include <set>
@@ -192,22 +193,47 @@ TEST_F(KillDuringMove, TheNextRunFinishesWhatAKillLeftInBothFolders) {
     }
 }
 
+// How many times a run of the mover with `parameters` calls `call` before its first call of
+// `before`, traced once.
+int CallsBefore(const std::string& parameters, const std::string& call, const std::string& before,
+                const fs::path& scratch) {
+    const fs::path trace = scratch / "calls.trace";
+    const pid_t pid = SpawnProgram({Strace, "-f", "-qq", "-o", trace.string(), "-e",
+                                    "trace=" + call + "," + before, InterpreterPath(), parameters});
+    waitpid(pid, nullptr, 0);
+    int calls = 0;
+    std::ifstream lines(trace);
+    for (std::string line;
+         std::getline(lines, line) && line.find(before + "(") == std::string::npos;) {
+        calls += line.find(call + "(") != std::string::npos;
+    }
+    fs::remove(trace);
+    return calls;
+}
+
 // A run killed part of the way never gets to report what it moved; the next run of the task
 // reports those moves beside its own, each once, with how the file looks in the target, so
 // that the history names every move and Move back can reach it. On one disk, where nothing
-// is left half done, and across two.
+// is left half done, also when the kill comes between a rename and its record (as the moved
+// file's look is read), and across two.
 TEST_F(KillDuringMove, TheNextRunTellsWhatAKilledOneMoved) {
     if (!HeldMover::Possible()) {
         GTEST_SKIP() << "strace is needed to kill the mover at a chosen system call";
     }
     const fs::path oneDisk = memory / "to";
     fs::create_directory(oneDisk);
+    PutBackInSource();
+    const int looksBeforeMoves =
+        CallsBefore(MoveParameters(from.string(), "*.bin", oneDisk.string()), "newfstatat",
+                    "renameat2", memory);
     const struct {
         const char* what;
         fs::path target;
-        const char* kill;
+        std::string kill;
     } cases[] = {
         {"one disk", oneDisk, "renameat2:signal=KILL:when=40"},
+        {"one disk, just after a rename", oneDisk,
+         "newfstatat:signal=KILL:when=" + std::to_string(looksBeforeMoves + 40)},
         {"across disks", to, "unlinkat:signal=KILL:when=70"},
     };
     for (const auto& c : cases) {

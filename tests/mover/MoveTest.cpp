@@ -1,10 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "MoveFixture.h"
+#include "MoveOutcome.h"
+#include "UniqueFd.h"
 
 namespace tavrel::testing {
 namespace {
@@ -178,6 +183,51 @@ TEST_F(MoveWithinFileSystem, MovesFromTheCurrentDirectoryWhenGivenRelativeFolder
 
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(ReadFile(target / "clip.mp4"), "clip");
+}
+
+// Many files are renamed on more than one core: the move still does, file by file and in the
+// same order, what its preview foresaw, files held open or whose name is taken among them,
+// and tells how each moved file looks in the target.
+TEST_F(MoveWithinFileSystem, ManyFilesMoveAsTheirPreviewForesaw) {
+    constexpr int Files = 300;
+    std::vector<UniqueFd> held;
+    for (int i = 0; i < Files; ++i) {
+        const std::string name = "clip" + std::to_string(i) + ".mp4";
+        WriteFile(source / name, name);
+        if (i % 9 == 4) {
+            held.emplace_back(open((source / name).c_str(), O_RDONLY | O_CLOEXEC));
+        } else if (i % 7 == 3) {
+            WriteFile(target / name, "older");
+        }
+    }
+    const std::string parameters = MoveParameters(source.string(), "*.mp4", target.string());
+
+    const MoveOutcome foreseen = ReadMoveReport(RunInterpreter(parameters, {"--preview"}).output);
+    const MoveOutcome done = ReadMoveReport(RunInterpreter(parameters, {"--report"}).output);
+
+    EXPECT_EQ(done.moved, foreseen.moved);
+    ASSERT_EQ(done.notMoved.size(), foreseen.notMoved.size());
+    for (std::size_t i = 0; i < done.notMoved.size(); ++i) {
+        EXPECT_EQ(done.notMoved[i].name, foreseen.notMoved[i].name);
+        EXPECT_EQ(done.notMoved[i].reason, foreseen.notMoved[i].reason);
+    }
+    EXPECT_EQ(done.moved.size() + done.notMoved.size(), static_cast<std::size_t>(Files));
+    for (const std::string& name : done.moved) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(fs::exists(source / name));
+        EXPECT_EQ(ReadFile(target / name), name);
+        struct stat placed {};
+        ASSERT_EQ(stat((target / name).c_str(), &placed), 0);
+        const auto stamp = done.stamps.find(name);
+        ASSERT_NE(stamp, done.stamps.end());
+        ASSERT_TRUE(stamp->second.identity);
+        EXPECT_EQ(stamp->second.identity->inode, placed.st_ino);
+        EXPECT_EQ(stamp->second.identity->changeSeconds, placed.st_ctim.tv_sec);
+        EXPECT_EQ(stamp->second.identity->changeNanoseconds, placed.st_ctim.tv_nsec);
+    }
+    for (const NotMoved& stayed : done.notMoved) {
+        EXPECT_EQ(ReadFile(source / stayed.name), stayed.name);
+    }
 }
 
 }  // namespace
