@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "FileStamp.h"
-#include "ReasonKeys.h"
+#include "ReasonKey.h"
 
 namespace tavrel {
 
@@ -48,7 +48,7 @@ struct HistoryEvent {
     std::string file;  // empty for an event of the whole task
     Outcome outcome = Outcome::Moved;
     std::string reason;  // in English, for a person reading the file
-    // What kind of reason (ReasonKeys.h), to tell waits from problems and to say it in the
+    // What kind of reason (ReasonKey.h), to tell waits from problems and to say it in the
     // user's language; empty in lines of older versions.
     ReasonKey key;
     // A file moved: how it looked in the target folder, so that it can be moved back.

@@ -3,14 +3,24 @@
 #include <algorithm>
 #include <array>
 
+#include "MoverReason.h"
+
 namespace tavrel {
 
 namespace {
 
-// The mover's waits (ReasonKeys.cpp) and the program's own.
+// The mover's waits (MoverReason.h) and the program's own.
 constexpr std::array<std::string_view, 10> WaitKeys = {
-    "InUse",          "RecentlyChanged",  "ChangeTimeAhead", "ChangedWhileCopied", "BusyFolder",
-    "FolderLockHeld", "FolderLockHeldBy", "HeldElsewhere",   "SourceNotAvailable", StillRunningKey,
+    InUseKey,
+    RecentlyChangedKey,
+    ChangeTimeAheadKey,
+    ChangedWhileCopiedKey,
+    BusyFolderKey,
+    FolderLockHeldKey,
+    FolderLockHeldByKey,
+    HeldElsewhereKey,
+    SourceNotAvailableKey,
+    StillRunningKey,
 };
 
 }  // namespace

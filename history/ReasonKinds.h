@@ -7,7 +7,7 @@
 namespace tavrel {
 
 // The keys of the reasons the program gives itself, beside those of the mover
-// (ReasonKeys.h); the language files translate both.
+// (MoverReason.h); the language files translate both.
 inline constexpr std::string_view NoMoveKey = "NoMove";
 inline constexpr std::string_view NotStartedKey = "NotStarted";
 // Its words, the same for a pass's move and a move back.

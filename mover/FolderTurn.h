@@ -1,6 +1,6 @@
 #pragma once
 
-#include <string>
+#include "MoverReason.h"
 
 namespace tavrel {
 
@@ -16,10 +16,10 @@ namespace tavrel {
 // the folder) never pile up.
 inline constexpr unsigned TurnWaitSeconds = 5;
 
-// Waits until the folder's turn is this mover's, for at most TurnWaitSeconds. Empty text
+// Waits until the folder's turn is this mover's, for at most TurnWaitSeconds. No reason
 // when it is; else why the move waits for a later pass: another mover is at work, or
 // another program holds the folder's lock (anyone who may read a folder may lock it),
 // named where the system tells which.
-std::string WaitForTurn(int folder);
+MoverReason WaitForTurn(int folder);
 
 }  // namespace tavrel

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "EnglishReasons.h"
 #include "EscapedText.h"
 #include "MoveCommand.h"
 #include "MoveFiles.h"
@@ -71,17 +72,21 @@ std::optional<Options> ReadOptions(const std::vector<std::string>& arguments) {
 // are printed escaped, so that none can hand a terminal a command.
 void Print(const tavrel::MoveOutcome& outcome) {
     using tavrel::EscapedText;
-    if (!outcome.error.empty()) {
-        std::fprintf(stderr, "%s\n", EscapedText(outcome.error).c_str());
+    if (outcome.noMatch) {
+        std::fprintf(stderr, "%s\n", std::string(tavrel::NoMatchError).c_str());
         return;
     }
-    if (!outcome.waiting.empty()) {
-        std::printf("Waiting: %s\n", EscapedText(outcome.waiting).c_str());
+    if (!outcome.error.Empty()) {
+        std::fprintf(stderr, "%s\n", EscapedText(outcome.error.Text()).c_str());
+        return;
+    }
+    if (!outcome.waiting.Empty()) {
+        std::printf("Waiting: %s\n", EscapedText(outcome.waiting.Text()).c_str());
         return;
     }
     for (const tavrel::NotMoved& file : outcome.notMoved) {
         std::fprintf(stderr, "%s: %s\n", EscapedText(file.name).c_str(),
-                     EscapedText(file.reason).c_str());
+                     EscapedText(file.reason.Text()).c_str());
     }
     std::fflush(stderr);
     std::printf("%zu file(s) moved.\n", outcome.moved.size());

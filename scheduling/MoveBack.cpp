@@ -62,13 +62,14 @@ HistoryEvent EventOfReport(const Run& run, const HistoryEvent& moved, const Move
     }
     if (!outcome.notMoved.empty()) {
         const NotMoved& stayed = outcome.notMoved.front();
-        return BackEvent(run, moved, Outcome::Stayed, stayed.reason, stayed.key);
+        return BackEvent(run, moved, Outcome::Stayed, stayed.reason.Text(), stayed.reason.Key());
     }
-    if (!outcome.error.empty()) {
-        return BackEvent(run, moved, Outcome::Stayed, outcome.error, outcome.errorKey);
+    if (!outcome.error.Empty()) {
+        return BackEvent(run, moved, Outcome::Stayed, outcome.error.Text(), outcome.error.Key());
     }
-    if (!outcome.waiting.empty()) {
-        return BackEvent(run, moved, Outcome::Stayed, outcome.waiting, outcome.waitingKey);
+    if (!outcome.waiting.Empty()) {
+        return BackEvent(run, moved, Outcome::Stayed, outcome.waiting.Text(),
+                         outcome.waiting.Key());
     }
     if (end.killedBy != 0) {
         return BackEvent(run, moved, Outcome::Stayed,

@@ -71,11 +71,13 @@ std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::st
                                          int killedBy) {
     const MoveOutcome outcome = ReadMoveReport(report);
     std::vector<HistoryEvent> events;
-    if (!outcome.error.empty()) {
-        events.push_back(With(task, {}, Outcome::Failed, outcome.error, outcome.errorKey));
+    if (!outcome.error.Empty()) {
+        events.push_back(
+            With(task, {}, Outcome::Failed, outcome.error.Text(), outcome.error.Key()));
     }
-    if (!outcome.waiting.empty()) {
-        events.push_back(With(task, {}, Outcome::Waiting, outcome.waiting, outcome.waitingKey));
+    if (!outcome.waiting.Empty()) {
+        events.push_back(
+            With(task, {}, Outcome::Waiting, outcome.waiting.Text(), outcome.waiting.Key()));
     }
     for (const std::string& name : outcome.moved) {
         HistoryEvent& moved = events.emplace_back(With(task, name, Outcome::Moved, {}));
@@ -88,8 +90,8 @@ std::vector<HistoryEvent> EventsOfReport(const HistoryEvent& task, const std::st
     }
     for (const NotMoved& file : outcome.notMoved) {
         events.push_back(With(task, file.name,
-                              IsWaitReason(file.key.key) ? Outcome::Waiting : Outcome::Stayed,
-                              file.reason, file.key));
+                              IsWaitReason(file.reason.key) ? Outcome::Waiting : Outcome::Stayed,
+                              file.reason.Text(), file.reason.Key()));
     }
     if (killedBy != 0) {
         const std::string signal = SignalText(killedBy);

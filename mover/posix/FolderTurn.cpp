@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "LockHolder.h"
-#include "MoveReasons.h"
+#include "MoverReason.h"
 
 namespace tavrel {
 
@@ -22,7 +22,7 @@ constexpr std::string_view MoverName = "tavrel-cmd";
 
 }  // namespace
 
-std::string WaitForTurn(int folder) {
+MoverReason WaitForTurn(int folder) {
     // The alarm ends the wait: without SA_RESTART the lock call returns EINTR.
     struct sigaction endWait {};
     endWait.sa_handler = EndWait;
@@ -41,15 +41,15 @@ std::string WaitForTurn(int folder) {
     const std::optional<LockHolder> holder =
         fstat(folder, &status) == 0 ? FlockHolderOf(status) : std::nullopt;
     if (!holder) {
-        return std::string(FolderLockHeldWaiting);
+        return MoverReason(FolderLockHeldKey);
     }
     if (holder->name == MoverName) {
-        return std::string(BusyFolderWaiting);
+        return MoverReason(BusyFolderKey);
     }
-    return FillReason(FolderLockHeldByForm,
-                      holder->name.empty()
-                          ? "process " + std::to_string(holder->pid)
-                          : holder->name + ", process " + std::to_string(holder->pid));
+    return MoverReason(FolderLockHeldByKey,
+                       holder->name.empty()
+                           ? "process " + std::to_string(holder->pid)
+                           : holder->name + ", process " + std::to_string(holder->pid));
 }
 
 }  // namespace tavrel

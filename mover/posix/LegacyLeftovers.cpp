@@ -132,8 +132,8 @@ void FinishJournal(const MoveFolder& source, const MoveFolder& target, const std
             leftovers.finished.push_back(entry.name);
         }
         if (finished.waitingAs) {
-            leftovers.stayed.push_back(
-                {entry.name, FillReason(PutAsideReasonForm, *finished.waitingAs)});
+            leftovers.stayed.emplace_back(entry.name,
+                                          MoverReason(PutAsideKey, *finished.waitingAs));
             stuck = true;
         }
     }
@@ -167,10 +167,10 @@ LegacyLeftovers SettleLegacyLeftovers(const MoveFolder& source, const MoveFolder
     foreign.insert(foreign.end(), foreignPartials.begin(), foreignPartials.end());
     for (std::size_t i = 0; i < foreign.size() && i <= MaxForeignNamed; ++i) {
         const std::size_t more = foreign.size() - i - 1;
-        leftovers.stayed.push_back(
-            {foreign[i], i < MaxForeignNamed || more == 0
-                             ? std::string(ForeignLeftoverReason)
-                             : FillReason(ForeignLeftoversForm, std::to_string(more))});
+        leftovers.stayed.emplace_back(foreign[i],
+                                      i < MaxForeignNamed || more == 0
+                                          ? MoverReason(ForeignLeftoverKey)
+                                          : MoverReason(ForeignLeftoversKey, std::to_string(more)));
     }
     return leftovers;
 }

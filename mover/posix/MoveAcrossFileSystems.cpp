@@ -33,12 +33,12 @@ constexpr off_t BatchBytes = off_t{256} << 20;
 
 struct Pending {
     Pending(const MatchingEntry* entry, const MoveCommand& command,
-            std::optional<std::string>* result)
+            std::optional<MoverReason>* result)
         : entry(entry), names(command, entry->name), result(result) {}
 
     const MatchingEntry* entry;
     TargetNames names;  // its name in the target folder
-    std::optional<std::string>* result;
+    std::optional<MoverReason>* result;
     SourceHold hold;
     PartialFile partial;
     struct stat copy {};
@@ -71,7 +71,7 @@ int DropLentRights(int target, const struct stat& source, struct stat& copy) {
 // and `mv`, or another user's program dropped into a shared source folder would come out as
 // this user's. Writing out starts at once, so that the flush of the batch finds most of the
 // data already on its way.
-std::optional<std::string> Copy(const MoveFolder& source, int folderError, int targetDir,
+std::optional<MoverReason> Copy(const MoveFolder& source, int folderError, int targetDir,
                                 MoveJournal& journal, Pending& pending) {
     const std::string& name = pending.entry->name;
     pending.hold =
@@ -79,7 +79,7 @@ std::optional<std::string> Copy(const MoveFolder& source, int folderError, int t
     if (pending.hold.state() == SourceHold::State::Refused) {
         return pending.hold.Reason();
     }
-    if (std::optional<std::string> changed = ChangedSinceMoved(pending.hold, *pending.entry)) {
+    if (std::optional<MoverReason> changed = ChangedSinceMoved(pending.hold, *pending.entry)) {
         return changed;
     }
     const int removeError = RemovalError(source, folderError, pending.hold.before());
@@ -88,7 +88,7 @@ std::optional<std::string> Copy(const MoveFolder& source, int folderError, int t
     }
     // A name taken already costs no copy: a task that keeps both files looks for a free one.
     if (!pending.names.FirstFree(NameTakenIn(targetDir))) {
-        return std::string(TargetExistsReason);
+        return MoverReason(TargetExistsKey);
     }
     if (pending.hold.fd() < 0) {
         return SystemReason(EACCES);
@@ -106,7 +106,7 @@ std::optional<std::string> Copy(const MoveFolder& source, int folderError, int t
         return SystemReason(content.error);
     }
     if (content.cutShort) {
-        return std::string(IncompleteCopyReason);
+        return MoverReason(IncompleteCopyKey);
     }
     CopyUserAttributes(pending.hold.fd(), target);
     const struct stat& before = pending.hold.before();
@@ -124,21 +124,20 @@ std::optional<std::string> Copy(const MoveFolder& source, int folderError, int t
 
 // Why the source must stay after all, now that its copy is durable: another program
 // opened it, or (without a lease) it changed, or the copy is short.
-std::optional<std::string> Check(const Pending& pending) {
+std::optional<MoverReason> Check(const Pending& pending) {
     if (!pending.hold.Untouched()) {
-        return std::string(pending.hold.state() == SourceHold::State::Leased
-                               ? InUseReason
-                               : ChangedWhileCopiedReason);
+        return MoverReason(
+            pending.hold.state() == SourceHold::State::Leased ? InUseKey : ChangedWhileCopiedKey);
     }
     if (pending.copy.st_size != pending.hold.before().st_size) {
-        return std::string(IncompleteCopyReason);
+        return MoverReason(IncompleteCopyKey);
     }
     return std::nullopt;
 }
 
 // The copy gets its name, and the look it has there (its change time included, which the
 // rename sets) is read through the descriptor still open, whatever happens to the name next.
-std::optional<std::string> Place(int targetDir, bool lastingNumbers, MoveJournal& journal,
+std::optional<MoverReason> Place(int targetDir, bool lastingNumbers, MoveJournal& journal,
                                  Pending& pending) {
     int error = 0;
     while (true) {
@@ -157,7 +156,7 @@ std::optional<std::string> Place(int targetDir, bool lastingNumbers, MoveJournal
         }
     }
     if (error == EEXIST) {
-        return std::string(TargetExistsReason);
+        return MoverReason(TargetExistsKey);
     }
     if (error != 0) {
         return SystemReason(error);
@@ -173,10 +172,10 @@ std::optional<std::string> Place(int targetDir, bool lastingNumbers, MoveJournal
 // can have touched it: otherwise the copy is taken back and the source stays as it is.
 // While the run holds the files open, even a file system whose file numbers do not last
 // keeps theirs.
-std::optional<std::string> RemoveSource(const MoveFolder& source, const MoveFolder& target,
+std::optional<MoverReason> RemoveSource(const MoveFolder& source, const MoveFolder& target,
                                         const Pending& pending, MoveJournal& journal) {
     const std::string& name = pending.entry->name;
-    std::optional<std::string> problem = Check(pending);
+    std::optional<MoverReason> problem = Check(pending);
     int error = 0;
     if (!problem) {
         switch (RemoveIfStill(source.fd, name, journal.Removing(pending.index),
@@ -193,7 +192,7 @@ std::optional<std::string> RemoveSource(const MoveFolder& source, const MoveFold
                 journal.Keep();
                 [[fallthrough]];
             case Removal::Other:
-                problem = std::string(ChangedWhileCopiedReason);
+                problem = MoverReason(ChangedWhileCopiedKey);
         }
     }
     switch (RemoveIfStill(target.fd, pending.names.Current(), journal.Withdrawn(pending.index),
@@ -205,7 +204,7 @@ std::optional<std::string> RemoveSource(const MoveFolder& source, const MoveFold
             journal.Keep();
             [[fallthrough]];
         default:
-            return std::string(StaleCopyKeptReason);
+            return MoverReason(StaleCopyKeptKey);
     }
 }
 
@@ -272,13 +271,12 @@ void FinishBatch(const MoveFolder& source, Batch& batch, const MoveFolder& targe
 
 }  // namespace
 
-std::vector<std::optional<std::string>> MoveAcrossFileSystems(
+std::vector<std::optional<MoverReason>> MoveAcrossFileSystems(
     const MoveFolder& source, const std::vector<MatchingEntry>& entries, const MoveFolder& target,
     const StateFolder& state, const MoveCommand& command, const FileMoved& moved) {
-    std::vector<std::optional<std::string>> results(entries.size());
+    std::vector<std::optional<MoverReason>> results(entries.size());
     if (!state.fd && !entries.empty()) {
-        const std::string problem =
-            FillReason(StateFolderReasonForm, SystemErrorText(state.error), state.path);
+        const MoverReason problem(StateFolderKey, SystemErrorText(state.error), state.path);
         std::ranges::fill(results, problem);
         return results;
     }
@@ -290,7 +288,7 @@ std::vector<std::optional<std::string>> MoveAcrossFileSystems(
             int error = 0;
             batch.journal = MoveJournal::Begin(state.fd.get(), source, target, error);
             if (!batch.journal) {
-                results[i] = FillReason(StateFolderReasonForm, SystemErrorText(error), state.path);
+                results[i] = MoverReason(StateFolderKey, SystemErrorText(error), state.path);
                 continue;
             }
         }

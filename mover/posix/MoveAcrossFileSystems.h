@@ -9,6 +9,7 @@
 #include "MatchingEntries.h"
 #include "MoveCommand.h"
 #include "MoveFolder.h"
+#include "MoverReason.h"
 #include "StateFolder.h"
 
 namespace tavrel {
@@ -28,7 +29,7 @@ using FileMoved =
 //
 // Returns, for each entry in order, nothing when it moved (and `moved` was told), else why
 // it stayed.
-std::vector<std::optional<std::string>> MoveAcrossFileSystems(
+std::vector<std::optional<MoverReason>> MoveAcrossFileSystems(
     const MoveFolder& source, const std::vector<MatchingEntry>& entries, const MoveFolder& target,
     const StateFolder& state, const MoveCommand& command, const FileMoved& moved);
 

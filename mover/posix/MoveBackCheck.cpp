@@ -1,6 +1,6 @@
 #include "MoveBackCheck.h"
 
-#include "MoveReasons.h"
+#include "MoverReason.h"
 
 namespace tavrel {
 
@@ -15,11 +15,11 @@ FileStamp StampOf(const struct stat& status, bool lastingNumbers) {
     return stamp;
 }
 
-std::optional<std::string> ChangedSinceMoved(const SourceHold& hold, const MatchingEntry& entry) {
+std::optional<MoverReason> ChangedSinceMoved(const SourceHold& hold, const MatchingEntry& entry) {
     if (!entry.expected || StillAsStamped(*entry.expected, StampOf(hold.before(), true))) {
         return std::nullopt;
     }
-    return std::string(ChangedSinceMovedReason);
+    return MoverReason(ChangedSinceMovedKey);
 }
 
 }  // namespace tavrel

@@ -38,7 +38,7 @@ namespace {
 struct OpenFolder {
     UniqueFd fd;
     struct stat status {};
-    std::string error;
+    MoverReason error;
 };
 
 OpenFolder OpenFolderNamed(const std::string& path, FolderRole role) {
@@ -69,7 +69,7 @@ using RenameIntent = std::function<void(const std::string& placed)>;
 // Nothing when renamed, with `stamp` the file's look in the target folder (read through
 // the held descriptor, with the change time the rename set); else why not, or nothing and
 // `across` set when the entry must be copied to the other file system.
-std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry,
+std::optional<MoverReason> Rename(int sourceDir, const MatchingEntry& entry,
                                   const MoveFolder& target, TargetNames& names,
                                   const RenameIntent& intend, const PlaceholderRecord& record,
                                   std::optional<FileStamp>& stamp, bool& across) {
@@ -77,7 +77,7 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry,
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
     }
-    if (std::optional<std::string> changed = ChangedSinceMoved(hold, entry)) {
+    if (std::optional<MoverReason> changed = ChangedSinceMoved(hold, entry)) {
         return changed;
     }
     int error = 0;
@@ -96,7 +96,7 @@ std::optional<std::string> Rename(int sourceDir, const MatchingEntry& entry,
         stamp = StampOf(renamed, target.lastingNumbers);
     }
     if (error == EEXIST) {
-        return std::string(TargetExistsReason);
+        return MoverReason(TargetExistsKey);
     }
     // One device number can still span two file systems (bind mounts, subvolumes).
     across = error == EXDEV;
@@ -138,7 +138,7 @@ Disposition DispositionOf(const MatchingEntry& entry, bool ownFile, bool byWildc
 
 // A rename's result, told once every rename is done.
 struct Renamed {
-    std::optional<std::string> problem;
+    std::optional<MoverReason> problem;
     std::optional<FileStamp> stamp;
     std::string placed;
     bool mustCopy = false;  // the entry must be copied to the other file system
@@ -152,7 +152,7 @@ struct Foresight {
 
 // Why a move of the entry would leave it where it is now, asked in the order the move
 // asks: nothing when it would move.
-std::optional<std::string> Foresee(const MoveFolder& source, const MatchingEntry& entry,
+std::optional<MoverReason> Foresee(const MoveFolder& source, const MatchingEntry& entry,
                                    int targetDir, TargetNames& names, bool across,
                                    const Foresight& foresight) {
     const SourceHold hold =
@@ -160,11 +160,11 @@ std::optional<std::string> Foresee(const MoveFolder& source, const MatchingEntry
     if (hold.state() == SourceHold::State::Refused) {
         return hold.Reason();
     }
-    if (std::optional<std::string> changed = ChangedSinceMoved(hold, entry)) {
+    if (std::optional<MoverReason> changed = ChangedSinceMoved(hold, entry)) {
         return changed;
     }
     if (!names.FirstFree(NameTakenIn(targetDir))) {
-        return std::string(TargetExistsReason);
+        return MoverReason(TargetExistsKey);
     }
     if (foresight.targetError != 0) {
         return SystemReason(foresight.targetError);
@@ -241,7 +241,7 @@ class Progress {
         }
     }
 
-    void Stayed(const std::string& name, std::string problem) {
+    void Stayed(const std::string& name, MoverReason problem) {
         outcome_.notMoved.push_back({name, std::move(problem)});
     }
 
@@ -275,24 +275,24 @@ Ran Run(const MoveCommand& command, bool preview) {
     // A card not inserted: its folder is missing, or an empty folder of the system disk
     // stands where the disk is mounted.
     if (const std::optional<std::string> disk = MissingDiskOf(command.sourceFolder)) {
-        outcome.waiting = FillReason(SourceNotAvailableForm, *disk, command.sourceFolder);
+        outcome.waiting = MoverReason(SourceNotAvailableKey, *disk, command.sourceFolder);
         return ran;
     }
-    if (!source.error.empty()) {
+    if (!source.error.Empty()) {
         outcome.error = source.error;
         return ran;
     }
     const OpenFolder target = OpenFolderNamed(command.targetFolder, FolderRole::Target);
-    if (!target.error.empty()) {
+    if (!target.error.Empty()) {
         outcome.error = target.error;
         return ran;
     }
     if (SameFile(source.status, target.status)) {
-        outcome.error = std::string(SameFolderError);
+        outcome.error = MoverReason(SameFolderKey);
         return ran;
     }
     if (const std::optional<std::string> disk = MissingDiskOf(command.targetFolder)) {
-        outcome.error = FillReason(DiskNotMountedForm, *disk, command.targetFolder);
+        outcome.error = MoverReason(DiskNotMountedKey, *disk, command.targetFolder);
         return ran;
     }
     MoveFolder sourceFolder{source.fd.get(), command.sourceFolder, source.status};
@@ -303,7 +303,7 @@ Ran Run(const MoveCommand& command, bool preview) {
     // make a move at work find a file in use, and previews of overlapping tasks never
     // find each other's files open.
     outcome.waiting = WaitForTurn(source.fd.get());
-    if (!outcome.waiting.empty()) {
+    if (!outcome.waiting.Empty()) {
         return ran;
     }
     const StateFolder state = preview ? StateFolder() : OpenStateFolder();
@@ -363,8 +363,8 @@ Ran Run(const MoveCommand& command, bool preview) {
         }
         return placeholders ? placeholders.RecordPlaceholder(name, placeholder, renamed) : error;
     };
-    const auto stayed = [&progress](const std::string& name, std::string_view problem) {
-        progress.Stayed(name, std::string(problem));
+    const auto stayed = [&progress](const std::string& name, MoverReason problem) {
+        progress.Stayed(name, std::move(problem));
     };
     std::vector<Disposition> dispositions;
     dispositions.reserve(listing.entries.size());
@@ -422,20 +422,20 @@ Ran Run(const MoveCommand& command, bool preview) {
             case Disposition::PassedOver:
                 break;
             case Disposition::OwnFile:
-                stayed(entry.name, ProgramFileReason);
+                stayed(entry.name, MoverReason(ProgramFileKey));
                 break;
             case Disposition::Hidden:
-                stayed(entry.name, HiddenReason);
+                stayed(entry.name, MoverReason(HiddenKey));
                 break;
             case Disposition::Link:
-                stayed(entry.name, LinkReason);
+                stayed(entry.name, MoverReason(LinkKey));
                 break;
             case Disposition::NotAFile:
-                stayed(entry.name, NotAFileReason);
+                stayed(entry.name, MoverReason(NotAFileKey));
                 break;
             case Disposition::Foresee: {
                 TargetNames names(command, entry.name);
-                if (const std::optional<std::string> problem = Foresee(
+                if (const std::optional<MoverReason> problem = Foresee(
                         sourceFolder, entry, target.fd.get(), names, !sameFileSystem, foresight)) {
                     stayed(entry.name, *problem);
                 } else {
@@ -462,7 +462,7 @@ Ran Run(const MoveCommand& command, bool preview) {
     if (!across.empty()) {
         progress.Ready();
     }
-    const std::vector<std::optional<std::string>> copied = MoveAcrossFileSystems(
+    const std::vector<std::optional<MoverReason>> copied = MoveAcrossFileSystems(
         sourceFolder, across, targetFolder, state, command,
         [&progress](const std::string& name, const std::string& placed, const FileStamp& stamp) {
             progress.Moved(name, placed, stamp);
@@ -473,7 +473,6 @@ Ran Run(const MoveCommand& command, bool preview) {
         }
     }
     if (!anyMatch) {
-        outcome.error = std::string(NoMatchError);
         outcome.noMatch = true;
     }
     ran.log = progress.TakeLog();

@@ -342,7 +342,8 @@ void HoldForTheirTask(const MoveFolder& source, const Journal& journal, Interrup
                              Where(other.lastingNumbers,
                                    entry.copyStamped ? Likeness::Stamp : Likeness::Identity)));
         if (sourceThere && copyThere && moves.held.insert(entry.name).second) {
-            moves.stayed.push_back({entry.name, FillReason(HeldElsewhereForm, journal.targetPath)});
+            moves.stayed.emplace_back(entry.name,
+                                      MoverReason(HeldElsewhereKey, journal.targetPath));
         }
     }
 }
@@ -393,8 +394,8 @@ InterruptedMoves FinishInterruptedMoves(int stateDir, const MoveFolder& source,
                 moves.finished.push_back({entry.name, entry.Placed()});
             }
             if (finished.waitingAs) {
-                moves.stayed.push_back(
-                    {entry.name, FillReason(PutAsideReasonForm, *finished.waitingAs)});
+                moves.stayed.emplace_back(entry.name,
+                                          MoverReason(PutAsideKey, *finished.waitingAs));
                 journal.Keep();
             }
         }

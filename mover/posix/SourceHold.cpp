@@ -62,11 +62,11 @@ bool SourceHold::Quiet() {
     // time to come included, and a file would then wait for ever.
     const time_t now = std::time(nullptr);
     if (before_.st_ctim.tv_sec > now + QuietSeconds) {
-        reason_ = std::string(ChangeTimeAheadReason);
+        reason_ = MoverReason(ChangeTimeAheadKey);
         return false;
     }
     if (before_.st_ctim.tv_sec > now - QuietSeconds) {
-        reason_ = std::string(RecentlyChangedReason);
+        reason_ = MoverReason(RecentlyChangedKey);
         return false;
     }
     return true;
@@ -76,7 +76,7 @@ SourceHold SourceHold::Take(int folder, const std::string& name, bool withStatus
                             bool writtenElsewhere) {
     IgnoreLeaseBreakSignal();
     SourceHold hold;
-    const auto refuse = [&hold](std::string reason, bool inUse = false) {
+    const auto refuse = [&hold](MoverReason reason, bool inUse = false) {
         hold.reason_ = std::move(reason);
         hold.inUse_ = inUse;
         return std::move(hold);
@@ -87,7 +87,7 @@ SourceHold SourceHold::Take(int folder, const std::string& name, bool withStatus
         UniqueFd(openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     int leaseError = errno;
     if (!hold.fd_ && leaseError == EWOULDBLOCK) {
-        return refuse(std::string(InUseReason), true);
+        return refuse(MoverReason(InUseKey), true);
     }
     // Only a regular file takes a lease, so one granted also tells what the file is.
     if (hold.fd_) {
@@ -109,17 +109,17 @@ SourceHold SourceHold::Take(int folder, const std::string& name, bool withStatus
         }
         leaseError = errno;
         if (leaseError == EAGAIN) {
-            return refuse(std::string(InUseReason), true);
+            return refuse(MoverReason(InUseKey), true);
         }
     }
     const int statResult = hold.fd_
                                ? fstat(hold.fd_.get(), &hold.before_)
                                : fstatat(folder, name.c_str(), &hold.before_, AT_SYMLINK_NOFOLLOW);
     if (statResult != 0) {
-        return refuse(errno == ENOENT ? std::string(VanishedReason) : SystemReason(errno));
+        return refuse(errno == ENOENT ? MoverReason(VanishedKey) : SystemReason(errno));
     }
     if (!S_ISREG(hold.before_.st_mode)) {
-        return refuse(std::string(NotAFileReason));
+        return refuse(MoverReason(NotAFileKey));
     }
     if (!hold.Quiet()) {
         return hold;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "MoverReason.h"
 #include "UniqueFd.h"
 
 namespace tavrel {
@@ -57,7 +58,7 @@ class SourceHold {
     bool Untouched() const;
 
     // Why a Refused file stays in the source folder.
-    const std::string& Reason() const { return reason_; }
+    const MoverReason& Reason() const { return reason_; }
 
     // While one lives, leases are no longer given back: the copies have their names and the
     // sources are being removed, which must happen to the file as it was copied. Whoever
@@ -79,7 +80,7 @@ class SourceHold {
     bool alsoQuiet_ = false;  // leased, and kept still by its stamps as well
     UniqueFd fd_;
     struct stat before_ {};
-    std::string reason_;
+    MoverReason reason_;
 };
 
 }  // namespace tavrel

@@ -73,7 +73,7 @@ LegacyLeftovers SettleLegacyLeftovers(HANDLE targetFolder, const SourceFolder& o
                !IsLegacyName(entry.wideName, LegacyPartialPrefix);
     });
     const auto leaveAlone = [&leftovers](const std::string& name) {
-        leftovers.stayed.push_back({name, std::string(ForeignLeftoverReason)});
+        leftovers.stayed.emplace_back(name, MoverReason(ForeignLeftoverKey));
     };
     const bool keepsIds = KeepsFileIds(targetFolder);
     std::ranges::for_each(

@@ -67,22 +67,22 @@ class Mover {
 
     // Copies the file into a partial file of its own, flushed to disk: nothing when the
     // copy may get its name, else why the file stays.
-    std::optional<std::string> Copy(Pending& pending, const std::optional<FileStamp>& expected) {
+    std::optional<MoverReason> Copy(Pending& pending, const std::optional<FileStamp>& expected) {
         const std::wstring& name = pending.entry->wideName;
         pending.hold = SourceHold::Take(source_.handle, source_.id.volume, name);
         const SourceHold& hold = pending.hold;
         if (hold.refusal()) {
             return hold.refusal();
         }
-        if (std::optional<std::string> changed =
+        if (std::optional<MoverReason> changed =
                 ChangedSinceMoved(hold.status(), hold.get(), expected)) {
             return changed;
         }
         // A name taken already costs no copy: a task that keeps both files looks for a free one.
         if (!pending.names.FirstFree(NameTakenIn(target_.handle))) {
-            return std::string(TargetExistsReason);
+            return MoverReason(TargetExistsKey);
         }
-        if (std::optional<std::string> refusal = CannotLeaveItsDrive(hold.get(), hold.status())) {
+        if (std::optional<MoverReason> refusal = CannotLeaveItsDrive(hold.get(), hold.status())) {
             return refusal;
         }
         DWORD error = 0;
@@ -93,8 +93,8 @@ class Mover {
                     MoveJournal::Create(target_.state->handle.get(), source_, target_.path, error);
             }
             if (!journal_) {
-                return FillReason(StateFolderReasonForm, SystemErrorText(static_cast<int>(error)),
-                                  target_.state->path);
+                return MoverReason(StateFolderKey, SystemErrorText(static_cast<int>(error)),
+                                   target_.state->path);
             }
         }
         pending.partial = OwnFile::Create(
@@ -111,7 +111,7 @@ class Mover {
             return SystemReason(static_cast<int>(error));
         }
         if (copied != hold.status().size) {
-            return std::string(IncompleteCopyReason);
+            return MoverReason(IncompleteCopyKey);
         }
         if (!StatusInFolder(partial, target_.volume, pending.copy)) {
             return SystemReason(static_cast<int>(GetLastError()));
@@ -149,7 +149,7 @@ class Mover {
             error = Place(pending, entries, i);
             if (error != 0) {
                 pending.outcome->problem = error == ERROR_ALREADY_EXISTS
-                                               ? std::string(TargetExistsReason)
+                                               ? MoverReason(TargetExistsKey)
                                                : SystemReason(static_cast<int>(error));
                 continue;
             }
@@ -240,7 +240,7 @@ class Mover {
 
 }  // namespace
 
-std::optional<std::string> CannotLeaveItsDrive(HANDLE hold, const FileStatus& status) {
+std::optional<MoverReason> CannotLeaveItsDrive(HANDLE hold, const FileStatus& status) {
     if ((status.attributes & FILE_ATTRIBUTE_READONLY) == 0 || RemovesReadOnlyFiles(hold)) {
         return std::nullopt;
     }
@@ -251,7 +251,7 @@ std::optional<std::string> CannotLeaveItsDrive(HANDLE hold, const FileStatus& st
     }
     return error == 0 ? std::nullopt
                       : std::optional(
-                            FillReason(ReadOnlyFileForm, SystemErrorText(static_cast<int>(error))));
+                            MoverReason(ReadOnlyFileKey, SystemErrorText(static_cast<int>(error))));
 }
 
 std::vector<AcrossDrivesOutcome> MoveAcrossDrives(const SourceFolder& source,

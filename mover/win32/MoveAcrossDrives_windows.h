@@ -10,6 +10,7 @@
 #include "FolderEntries_windows.h"
 #include "MoveCommand.h"
 #include "MoveJournal_windows.h"
+#include "MoverReason.h"
 #include "StateFolder_windows.h"
 
 namespace tavrel {
@@ -26,7 +27,7 @@ struct TargetFolder {
 // What became of one file: nothing when it moved, with `stamp` its look in the target
 // folder and `placed` its name there, else why it stayed.
 struct AcrossDrivesOutcome {
-    std::optional<std::string> problem;
+    std::optional<MoverReason> problem;
     std::optional<FileStamp> stamp;
     std::string placed;
 };
@@ -52,6 +53,6 @@ std::vector<AcrossDrivesOutcome> MoveAcrossDrives(const SourceFolder& source,
 // Why a file held as `hold` could not be moved to another drive even before it is copied:
 // it is read-only, and this system cannot remove a read-only file (before Windows 10
 // 1809), so it would stay in both folders. Nothing when it can go.
-std::optional<std::string> CannotLeaveItsDrive(HANDLE hold, const FileStatus& status);
+std::optional<MoverReason> CannotLeaveItsDrive(HANDLE hold, const FileStatus& status);
 
 }  // namespace tavrel

@@ -29,12 +29,12 @@ FileStamp StampOf(const FileStatus& status, HANDLE file) {
         StampIdentity{status.id.volume, status.id.index, SecondsOf(change), NanosecondsOf(change)}};
 }
 
-std::optional<std::string> ChangedSinceMoved(const FileStatus& status, HANDLE file,
+std::optional<MoverReason> ChangedSinceMoved(const FileStatus& status, HANDLE file,
                                              const std::optional<FileStamp>& expected) {
     if (!expected || StillAsStamped(*expected, StampOf(status, file))) {
         return std::nullopt;
     }
-    return std::string(ChangedSinceMovedReason);
+    return MoverReason(ChangedSinceMovedKey);
 }
 
 std::map<std::string, FileStamp> StampsOfMoved(HANDLE targetFolder,

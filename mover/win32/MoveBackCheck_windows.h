@@ -9,6 +9,7 @@
 
 #include "FileStamp.h"
 #include "FolderFiles_windows.h"
+#include "MoverReason.h"
 
 namespace tavrel {
 
@@ -22,7 +23,7 @@ FileStamp StampOf(const FileStatus& status, HANDLE file);
 // same file unchanged since (StillAsStamped): `status` is read under the hold `file` that
 // keeps it still while it moves. Nothing when it may move (or when nothing is `expected`),
 // else why it stays.
-std::optional<std::string> ChangedSinceMoved(const FileStatus& status, HANDLE file,
+std::optional<MoverReason> ChangedSinceMoved(const FileStatus& status, HANDLE file,
                                              const std::optional<FileStamp>& expected);
 
 // What the files `names`, just moved into the folder open as `targetFolder` (under their

@@ -35,7 +35,7 @@ struct OpenFolder {
     UniqueHandle handle;
     std::wstring path;
     FileStatus status;
-    std::string error;
+    MoverReason error;
     std::optional<std::string> absentMedia;  // where a missing folder's drive or share is gone
 };
 
@@ -77,11 +77,11 @@ std::optional<std::string> AbsentMedia(const std::wstring& path, DWORD error) {
 // folder (or puts another in its place) while files move in or out of it.
 OpenFolder OpenFolderNamed(const std::string& path, FolderRole role) {
     OpenFolder folder;
-    const auto index = static_cast<std::size_t>(role);
+    const bool isSource = role == FolderRole::Source;
     const std::optional<std::wstring> wide = Widen(path);
     if (!wide) {
-        folder.error = std::string("The ") + (role == FolderRole::Source ? "source" : "target") +
-                       " folder \"" + path + "\" is no valid name.";
+        folder.error =
+            MoverReason(isSource ? SourceNoValidNameKey : TargetNoValidNameKey, {}, path);
         return folder;
     }
     // Opened in the long form, past 260 characters; the task's text stays as it was typed.
@@ -94,17 +94,17 @@ OpenFolder OpenFolderNamed(const std::string& path, FolderRole role) {
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
             error == ERROR_BAD_NETPATH || error == ERROR_BAD_NET_NAME ||
             error == ERROR_INVALID_DRIVE || error == ERROR_NOT_READY) {
-            folder.error = FillReason(FolderMissingForms[index], {}, path);
+            folder.error = MoverReason(isSource ? SourceMissingKey : TargetMissingKey, {}, path);
             folder.absentMedia = AbsentMedia(folder.path, error);
         } else {
-            folder.error = FillReason(FolderCannotOpenForms[index],
-                                      SystemErrorText(static_cast<int>(error)), path);
+            folder.error = MoverReason(isSource ? SourceCannotOpenKey : TargetCannotOpenKey,
+                                       SystemErrorText(static_cast<int>(error)), path);
         }
     } else if (!StatusOf(folder.handle.get(), folder.status)) {
-        folder.error = FillReason(FolderUnreadableForms[index],
-                                  SystemErrorText(static_cast<int>(GetLastError())), path);
+        folder.error = MoverReason(isSource ? SourceUnreadableKey : TargetUnreadableKey,
+                                   SystemErrorText(static_cast<int>(GetLastError())), path);
     } else if ((folder.status.attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-        folder.error = FillReason(NotAFolderForms[index], {}, path);
+        folder.error = MoverReason(isSource ? SourceNotAFolderKey : TargetNotAFolderKey, {}, path);
     }
     return folder;
 }
@@ -143,12 +143,12 @@ Kind KindOf(const FolderEntry& entry) {
     return (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Kind::Folder : Kind::File;
 }
 
-std::optional<std::string> HiddenBy(const FolderEntry& entry) {
+std::optional<MoverReason> HiddenBy(const FolderEntry& entry) {
     if (entry.name.starts_with('.')) {
-        return std::string(HiddenReason);
+        return MoverReason(HiddenKey);
     }
     if ((entry.attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0) {
-        return std::string(HiddenOrSystemReason);
+        return MoverReason(HiddenOrSystemKey);
     }
     return std::nullopt;
 }
@@ -157,7 +157,7 @@ std::optional<std::string> HiddenBy(const FolderEntry& entry) {
 // write time; its change time is read through the held handle after it); else why not, or
 // nothing and `across` set when the file must be copied to the other drive. Moving a file
 // back, it must look as `expected`.
-std::optional<std::string> Rename(const SourceFolder& source, const FolderEntry& entry,
+std::optional<MoverReason> Rename(const SourceFolder& source, const FolderEntry& entry,
                                   HANDLE targetFolder, TargetNames& names,
                                   const std::optional<FileStamp>& expected,
                                   std::optional<FileStamp>& stamp, bool& across) {
@@ -165,7 +165,7 @@ std::optional<std::string> Rename(const SourceFolder& source, const FolderEntry&
     if (hold.refusal()) {
         return hold.refusal();
     }
-    if (std::optional<std::string> changed =
+    if (std::optional<MoverReason> changed =
             ChangedSinceMoved(hold.status(), hold.get(), expected)) {
         return changed;
     }
@@ -178,7 +178,7 @@ std::optional<std::string> Rename(const SourceFolder& source, const FolderEntry&
         stamp = StampOf(hold.status(), hold.get());
     }
     if (error == ERROR_ALREADY_EXISTS) {
-        return std::string(TargetExistsReason);
+        return MoverReason(TargetExistsKey);
     }
     // One volume serial number can still stand for two drives (two network shares, or
     // drives the system numbers alike).
@@ -196,7 +196,7 @@ DWORD TargetError(const std::wstring& target) {
 
 // Why a move of the entry would leave it where it is now, asked in the order the move
 // asks: nothing when it would move.
-std::optional<std::string> Foresee(const SourceFolder& source, const FolderEntry& entry,
+std::optional<MoverReason> Foresee(const SourceFolder& source, const FolderEntry& entry,
                                    HANDLE targetFolder, TargetNames& names, bool across,
                                    DWORD targetError) {
     const SourceHold hold =
@@ -205,7 +205,7 @@ std::optional<std::string> Foresee(const SourceFolder& source, const FolderEntry
         return hold.refusal();
     }
     if (!names.FirstFree(NameTakenIn(targetFolder))) {
-        return std::string(TargetExistsReason);
+        return MoverReason(TargetExistsKey);
     }
     if (targetError != 0) {
         return SystemReason(static_cast<int>(targetError));
@@ -220,20 +220,20 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     const OpenFolder source = OpenFolderNamed(command.sourceFolder, FolderRole::Source);
     if (source.absentMedia) {
         outcome.waiting =
-            FillReason(SourceNotAvailableForm, *source.absentMedia, command.sourceFolder);
+            MoverReason(SourceNotAvailableKey, *source.absentMedia, command.sourceFolder);
         return outcome;
     }
-    if (!source.error.empty()) {
+    if (!source.error.Empty()) {
         outcome.error = source.error;
         return outcome;
     }
     const OpenFolder target = OpenFolderNamed(command.targetFolder, FolderRole::Target);
-    if (!target.error.empty()) {
+    if (!target.error.Empty()) {
         outcome.error = target.error;
         return outcome;
     }
     if (source.status.id == target.status.id) {
-        outcome.error = std::string(SameFolderError);
+        outcome.error = MoverReason(SameFolderKey);
         return outcome;
     }
     // A preview takes its turn as a move does, so that it never holds a file that a move
@@ -242,7 +242,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     const NamedTurn turn(L"move", FinalPathOf(source.handle.get()).value_or(source.path),
                          TurnWaitSeconds * 1000);
     if (turn.busy()) {
-        outcome.waiting = std::string(BusyFolderWaiting);
+        outcome.waiting = MoverReason(BusyFolderKey);
         return outcome;
     }
     const SourceFolder sourceFolder{source.handle.get(), command.sourceFolder, source.status.id};
@@ -267,8 +267,8 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     const FolderEntries listing = ListFolder(source.handle.get());
     if (listing.error != 0) {
         outcome.error =
-            FillReason(FolderUnreadableForms[static_cast<std::size_t>(FolderRole::Source)],
-                       SystemErrorText(static_cast<int>(listing.error)), command.sourceFolder);
+            MoverReason(SourceUnreadableKey, SystemErrorText(static_cast<int>(listing.error)),
+                        command.sourceFolder);
         return outcome;
     }
     const bool sameDrive = source.status.id.volume == target.status.id.volume;
@@ -279,7 +279,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
     std::map<std::string, FileStamp> moved;  // the stamps of files moved, as they went
     // A file moved as `placed` in the target folder, or why it stayed.
     const auto record = [&outcome](const std::string& name, const std::string& placed,
-                                   std::optional<std::string> problem) {
+                                   std::optional<MoverReason> problem) {
         if (problem) {
             outcome.notMoved.push_back({name, std::move(*problem)});
             return;
@@ -289,7 +289,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
             outcome.placedAs.emplace(name, placed);
         }
     };
-    const auto stayed = [&record](const std::string& name, std::string problem) {
+    const auto stayed = [&record](const std::string& name, MoverReason problem) {
         record(name, name, std::move(problem));
     };
     for (const FolderEntry& entry : listing.entries) {
@@ -298,7 +298,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         }
         const bool ownFile = inSettingsFolder && IsProgramFile(entry.name);
         const Kind kind = KindOf(entry);
-        std::optional<std::string> hidden = HiddenBy(entry);
+        std::optional<MoverReason> hidden = HiddenBy(entry);
         // A wildcard passes over folders, hidden and system files, as the Windows
         // interpreter does, and over the program's own files; a name given in full is
         // answered.
@@ -307,16 +307,16 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
         }
         anyMatch = true;
         if (ownFile) {
-            stayed(entry.name, std::string(ProgramFileReason));
+            stayed(entry.name, MoverReason(ProgramFileKey));
         } else if (hidden) {
             stayed(entry.name, std::move(*hidden));
         } else if (kind == Kind::Link) {
-            stayed(entry.name, std::string(LinkReason));
+            stayed(entry.name, MoverReason(LinkKey));
         } else if (kind == Kind::Folder) {
-            stayed(entry.name, std::string(NotAFileReason));
+            stayed(entry.name, MoverReason(NotAFileKey));
         } else if (preview) {
             TargetNames names(command, entry.name);
-            std::optional<std::string> problem =
+            std::optional<MoverReason> problem =
                 Foresee(sourceFolder, entry, target.handle.get(), names, !sameDrive, targetError);
             record(entry.name, names.Current(), std::move(problem));
         } else if (!sameDrive) {
@@ -325,7 +325,7 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
             bool mustCopy = false;
             std::optional<FileStamp> stamp;
             TargetNames names(command, entry.name);
-            std::optional<std::string> problem = Rename(sourceFolder, entry, target.handle.get(),
+            std::optional<MoverReason> problem = Rename(sourceFolder, entry, target.handle.get(),
                                                         names, command.unchanged, stamp, mustCopy);
             if (mustCopy) {
                 across.push_back(&entry);
@@ -351,7 +351,6 @@ MoveOutcome Run(const MoveCommand& command, bool preview) {
             StampsOfMoved(target.handle.get(), outcome.moved, outcome.placedAs, std::move(moved));
     }
     if (!anyMatch) {
-        outcome.error = std::string(NoMatchError);
         outcome.noMatch = true;
     }
     return outcome;

@@ -18,9 +18,9 @@ SourceHold SourceHold::Take(HANDLE folder, DWORD volume, const std::wstring& nam
     hold.handle_ = OpenInFolder(folder, name, request, error);
     if (!hold.handle_) {
         if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {
-            hold.refusal_ = std::string(InUseReason);
+            hold.refusal_ = MoverReason(InUseKey);
         } else if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
-            hold.refusal_ = std::string(VanishedReason);
+            hold.refusal_ = MoverReason(VanishedKey);
         } else {
             hold.refusal_ = SystemReason(static_cast<int>(error));
         }
@@ -37,7 +37,7 @@ SourceHold SourceHold::Take(HANDLE folder, DWORD volume, const std::wstring& nam
     if (!known) {
         hold.refusal_ = SystemReason(static_cast<int>(GetLastError()));
     } else if ((hold.status_.attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
-        hold.refusal_ = std::string(LinkReason);  // became one since the folder was listed
+        hold.refusal_ = MoverReason(LinkKey);  // became one since the folder was listed
     }
     if (hold.refusal_) {
         hold.handle_.Close();

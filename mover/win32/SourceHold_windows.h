@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FolderFiles_windows.h"
+#include "MoverReason.h"
 #include "UniqueHandle.h"
 
 namespace tavrel {
@@ -27,7 +28,7 @@ class SourceHold {
                            bool withStatus = true);
 
     // Why the file stays where it is, when it could not be held.
-    const std::optional<std::string>& refusal() const { return refusal_; }
+    const std::optional<MoverReason>& refusal() const { return refusal_; }
     HANDLE get() const { return handle_.get(); }
     const FileStatus& status() const { return status_; }
     // Lets go; a file marked for removal is gone then.
@@ -36,7 +37,7 @@ class SourceHold {
   private:
     UniqueHandle handle_;
     FileStatus status_;
-    std::optional<std::string> refusal_;
+    std::optional<MoverReason> refusal_;
 };
 
 }  // namespace tavrel

@@ -99,7 +99,7 @@ TEST_P(MoveOnDisk, ATakenNameReplacesNothing) {
             if (fs::exists(way.from / c.name)) {
                 EXPECT_EQ(ReadFile(way.from / c.name), "the source's");
                 ASSERT_EQ(run.outcome.notMoved.size(), 1u) << Readable(run.report);
-                EXPECT_EQ(run.outcome.notMoved[0].key.key, "TargetExists");
+                EXPECT_EQ(run.outcome.notMoved[0].reason.key, "TargetExists");
             } else {
                 EXPECT_FALSE(c.takenEverywhere) << Readable(run.report);
                 EXPECT_EQ(run.outcome.moved, std::vector<std::string>{c.name});
@@ -131,7 +131,7 @@ TEST_P(MoveOnDisk, AFileHeldOpenStaysUntilClosed) {
                 EXPECT_EQ(ReadFile(file), "clip") << Readable(held.report);
                 EXPECT_FALSE(fs::exists(way.to / "clip.mp4"));
                 ASSERT_EQ(held.outcome.notMoved.size(), 1u) << Readable(held.report);
-                EXPECT_EQ(held.outcome.notMoved[0].key.key, "InUse");
+                EXPECT_EQ(held.outcome.notMoved[0].reason.key, "InUse");
             }
             const ReportedRun closed = RunReported(ReportingMover(GetParam(), parameters));
 

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "LangHelper.h"
+#include "MoverReason.h"
 #include "ProgramFolder.h"
-#include "ReasonKeys.h"
 #include "ReasonKinds.h"
 #include "ShippedLanguages.h"
 

@@ -78,7 +78,7 @@ TEST_F(KeepBoth, ATakenNameMovesUnderTheNextFreeNumberAndBackUnderItsOwn) {
         WriteFile(pair.from / "GOPR0001.MP4", "a fourth card");
         const MoveOutcome taken = back("GOPR0001.MP4");
         ASSERT_EQ(taken.notMoved.size(), 1u);
-        EXPECT_EQ(taken.notMoved[0].key.key, "TargetExists");
+        EXPECT_EQ(taken.notMoved[0].reason.key, "TargetExists");
         fs::remove(pair.from / "GOPR0001.MP4");
         const MoveOutcome returned = back("GOPR0001.MP4");
         EXPECT_EQ(returned.moved, std::vector<std::string>{"GOPR0001 (3).MP4"});

@@ -172,8 +172,8 @@ TEST(MissingDisk, ASourceOnADiskNotThereWaitsForIt) {
             RunInterpreter(MoveParameters(source, "*.mp4", target.path().string()), {"--report"})
                 .output);
 
-        EXPECT_EQ(outcome.waitingKey, (ReasonKey{"SourceNotAvailable", "/media"}));
-        EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+        EXPECT_EQ(outcome.waiting.Key(), (ReasonKey{"SourceNotAvailable", "/media"}));
+        EXPECT_TRUE(outcome.error.Empty()) << outcome.error.Text();
         EXPECT_TRUE(outcome.moved.empty());
         EXPECT_FALSE(fs::exists(target / "clip.mp4"));
     }

@@ -9,7 +9,7 @@
 #include "FolderPairs.h"
 #include "InterpreterRun.h"
 #include "MoveOutcome.h"
-#include "ReasonKeys.h"
+#include "MoverReason.h"
 
 namespace tavrel::testing {
 namespace {
@@ -77,7 +77,7 @@ TEST_F(MoveBack, AnUnchangedFileGoesBackAndAChangedOneStays) {
         EXPECT_FALSE(fs::exists(pair.to / "same.txt"));
         for (const MoveOutcome* stayed : {&editedBack, &retimedBack}) {
             ASSERT_EQ(stayed->notMoved.size(), 1u);
-            EXPECT_EQ(stayed->notMoved[0].key.key, "ChangedSinceMoved");
+            EXPECT_EQ(stayed->notMoved[0].reason.key, "ChangedSinceMoved");
         }
         EXPECT_EQ(ReadFile(pair.to / "edited.txt"), "second");
         EXPECT_TRUE(fs::exists(pair.to / "retimed.txt"));
@@ -107,7 +107,7 @@ TEST_F(MoveBack, NeverReplacesAFileAndTakesTheNameLiterally) {
     EXPECT_EQ(ReadFile(pair.from / "clip*.txt"), "star");
     EXPECT_EQ(ReadFile(pair.to / "CLIP*.TXT"), "another");
     ASSERT_EQ(oneBack.notMoved.size(), 1u);
-    EXPECT_EQ(oneBack.notMoved[0].key.key, "TargetExists");
+    EXPECT_EQ(oneBack.notMoved[0].reason.key, "TargetExists");
     EXPECT_EQ(ReadFile(pair.from / "clip1.txt"), "newer");
     EXPECT_EQ(ReadFile(pair.to / "clip1.txt"), "one");
     EXPECT_TRUE(gone.moved.empty() && gone.notMoved.empty());

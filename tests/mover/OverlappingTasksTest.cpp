@@ -184,7 +184,7 @@ TEST_F(OverlappingTasks, AStoppedMoveOfAnotherTaskIsLeftToItsTask) {
 
     EXPECT_EQ(all.notMoved.size(), static_cast<std::size_t>(inBoth));
     for (const NotMoved& held : all.notMoved) {
-        EXPECT_EQ(held.key, (ReasonKey{"HeldElsewhere", photos.string()})) << held.name;
+        EXPECT_EQ(held.reason.Key(), (ReasonKey{"HeldElsewhere", photos.string()})) << held.name;
     }
     EXPECT_EQ(jpg.moved.size(), static_cast<std::size_t>(Count / 2));
     for (int i = 0; i < Count; ++i) {
@@ -246,8 +246,8 @@ TEST_F(OverlappingTasks, ABusyFolderIsAWaitForALaterPass) {
 
         EXPECT_EQ(fcntl(leased.get(), F_GETLEASE), F_WRLCK) << "the preview opened the file";
         for (const MoveOutcome* outcome : {&moved, &previewed}) {
-            EXPECT_EQ(outcome->waitingKey.key, c.wait.key) << outcome->waiting;
-            EXPECT_EQ(outcome->waitingKey.detail.substr(0, c.wait.detail.size()), c.wait.detail);
+            EXPECT_EQ(outcome->waiting.key, c.wait.key) << outcome->waiting.Text();
+            EXPECT_EQ(outcome->waiting.detail.substr(0, c.wait.detail.size()), c.wait.detail);
         }
     }
     fcntl(leased.get(), F_SETLEASE, F_UNLCK);

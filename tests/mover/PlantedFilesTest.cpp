@@ -150,9 +150,9 @@ TEST_F(PlantedFiles, AFloodOfPlantedNamesIsSummedUp) {
     EXPECT_EQ(outcome.moved, std::vector<std::string>{"clip.mp4"});
     ASSERT_EQ(outcome.notMoved.size(), 11u);
     for (std::size_t i = 0; i < 10; ++i) {
-        EXPECT_EQ(outcome.notMoved[i].key.key, "ForeignLeftover");
+        EXPECT_EQ(outcome.notMoved[i].reason.key, "ForeignLeftover");
     }
-    EXPECT_EQ(outcome.notMoved[10].key, (ReasonKey{"ForeignLeftovers", "19"}));
+    EXPECT_EQ(outcome.notMoved[10].reason.Key(), (ReasonKey{"ForeignLeftovers", "19"}));
 }
 
 // Read whole, a journal as large as a disk takes all the memory there is.

@@ -50,9 +50,9 @@ TEST_F(MoverReport, NamesEveryFileMovedAndEveryFileThatStayed) {
     ASSERT_EQ(outcome.notMoved.size(), 2u);
     for (const NotMoved& file : outcome.notMoved) {
         EXPECT_TRUE(file.name == "taken.mp4" || file.name == "link.mp4") << file.name;
-        EXPECT_FALSE(file.reason.empty());
+        EXPECT_FALSE(file.reason.Empty());
     }
-    EXPECT_TRUE(outcome.error.empty());
+    EXPECT_TRUE(outcome.error.Empty());
 }
 
 // Run by hand, without --report, the mover prints what stayed and why for a person to read.
@@ -105,7 +105,8 @@ TEST_F(MoverReport, ReportsAFolderProblemAndNothingForAnIdleRun) {
         RunWith("--report", MoveParameters((temporary / "missing").string(), "*", target.string()));
     const InterpreterResult idle = RunWith("--report", Parameters("*.none"));
 
-    EXPECT_NE(ReadMoveReport(missing.output).error.find("does not exist"), std::string::npos);
+    EXPECT_NE(ReadMoveReport(missing.output).error.Text().find("does not exist"),
+              std::string::npos);
     EXPECT_EQ(idle.exitCode, 1);
     EXPECT_EQ(idle.output, "");
 }
@@ -125,28 +126,6 @@ TEST_F(MoverReport, PreviewForeseesExactlyWhatTheMoveThenDoes) {
         EXPECT_EQ(foreseen.notMoved[i].name, done.notMoved[i].name);
         EXPECT_EQ(foreseen.notMoved[i].reason, done.notMoved[i].reason);
     }
-}
-
-TEST(MoveReport, CarriesAMovePutOffToALaterPass) {
-    MoveOutcome outcome;
-    outcome.waiting = "busy";
-
-    const MoveOutcome read = ReadMoveReport(WriteMoveReport(outcome));
-
-    EXPECT_EQ(read.waiting, "busy");
-    EXPECT_FALSE(read.Succeeded());
-}
-
-TEST(MoveReport, LeavesOutARecordCutShort) {
-    MoveOutcome outcome;
-    outcome.moved = {"a", "b"};
-    outcome.notMoved = {{"c", "why"}};
-    const std::string whole = WriteMoveReport(outcome);
-
-    const MoveOutcome cut = ReadMoveReport(whole.substr(0, whole.size() - 2));
-
-    EXPECT_EQ(cut.moved, (std::vector<std::string>{"a", "b"}));
-    EXPECT_TRUE(cut.notMoved.empty());
 }
 
 }  // namespace

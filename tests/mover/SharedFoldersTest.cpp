@@ -134,7 +134,7 @@ TEST_F(SharedFolders, MovingBackNeverBringsInAnotherUsersFile) {
 
         EXPECT_TRUE(back.moved.empty());
         ASSERT_EQ(back.notMoved.size(), 1u);
-        EXPECT_EQ(back.notMoved[0].key.key, "ChangedSinceMoved");
+        EXPECT_EQ(back.notMoved[0].reason.key, "ChangedSinceMoved");
         EXPECT_FALSE(fs::exists(home / "photo.jpg"));
         EXPECT_EQ(ReadFile(drop / "photo.jpg"), "FAKED");
         fs::remove(drop / "photo.jpg");

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "MoveOutcome.h"
-#include "MoveReasons.h"
+#include "MoverReason.h"
 #include "ReasonKinds.h"
 
 namespace tavrel {
@@ -36,7 +36,7 @@ TEST(MoveBack, GivesEachFileItsWayBackOneAfterTheOther) {
     movedBack.moved = {"a.jpg"};
     movedBack.stamps["a.jpg"] = {3, 1765799999, 5, std::nullopt};
     MoveOutcome changed;
-    changed.notMoved = {{"b.jpg", std::string(ChangedSinceMovedReason)}};
+    changed.notMoved = {{"b.jpg", MoverReason(ChangedSinceMovedKey)}};
     const std::vector<std::optional<MoveOutcome>> answers = {movedBack, changed, MoveOutcome{},
                                                              std::nullopt};
     MoveBack(

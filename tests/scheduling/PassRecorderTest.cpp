@@ -14,10 +14,10 @@
 
 #include "ChildProcess.h"
 
+#include "EnglishReasons.h"
 #include "HistoryFile.h"
 #include "MoreLikeIt.h"
 #include "MoveOutcome.h"
-#include "MoveReasons.h"
 #include "ProblemStanding.h"
 #include "ReadOnlyFolder.h"
 #include "TemporaryFolder.h"
@@ -46,6 +46,10 @@ struct FakeMovers {
         running[index]({WriteMoveReport(outcome), killedBy, {}});
     }
 };
+
+const MoverReason NameTaken(TargetExistsKey);
+// A problem of the system's, told in its own words.
+const MoverReason Failed(SystemErrorKey, "Input/output error");
 
 MoveOutcome Outcome(std::vector<std::string> moved, std::vector<NotMoved> stayed = {}) {
     MoveOutcome outcome;
@@ -134,7 +138,7 @@ TEST_F(PassRecorderTest, AKeepBothTaskRecordsBothNamesOfAClip) {
 
 TEST_F(PassRecorderTest, RecordsEveryMoverAndTellsOfNewProblemsOncePerPass) {
     Pass({videos_, photos_});
-    movers_.End(1, Outcome({"a.jpg"}, {{"b.jpg", "name taken"}, {"c.jpg", "in use"}}));
+    movers_.End(1, Outcome({"a.jpg"}, {{"b.jpg", NameTaken}, {"c.jpg", Failed}}));
     EXPECT_TRUE(notices_.empty());
     movers_.End(0, Outcome({"clip.mp4"}));
 
@@ -147,7 +151,7 @@ TEST_F(PassRecorderTest, RecordsEveryMoverAndTellsOfNewProblemsOncePerPass) {
     // The same problems again are no news, but they still count in the pass's tally.
     Pass({videos_, photos_});
     movers_.End(2, Outcome({}));
-    movers_.End(3, Outcome({}, {{"b.jpg", "name taken"}, {"c.jpg", "in use"}}));
+    movers_.End(3, Outcome({}, {{"b.jpg", NameTaken}, {"c.jpg", Failed}}));
     EXPECT_EQ(notices_, std::vector<int>{2});
     EXPECT_EQ(Recorded().size(), 4u);
     ASSERT_EQ(tallies_.size(), 2u);
@@ -169,7 +173,6 @@ TEST_F(PassRecorderTest, ATaskWithoutAMoveAndAMoverThatCannotStartAreProblems) {
 
 TEST_F(PassRecorderTest, APassWithNothingToMoveLeavesNoTrace) {
     MoveOutcome idle;
-    idle.error = "The system cannot find the file specified.";
     idle.noMatch = true;
     Pass({videos_});
     movers_.End(0, idle);
@@ -189,7 +192,7 @@ TEST_F(PassRecorderTest, AHistoryThatCannotBeWrittenIsToldAndStopsNothing) {
     const testing::CurrentDirectoryScope inSettings(settings);
 
     Pass({videos_});
-    movers_.End(0, Outcome({}, {{"clip.mp4", "name taken"}}));
+    movers_.End(0, Outcome({}, {{"clip.mp4", NameTaken}}));
 
     recorder_.SettleHistory();
     EXPECT_NE(recorder_.HistoryProblem(), "");
@@ -206,7 +209,7 @@ TEST_F(PassRecorderTest, ATaskGetsNoSecondMoverWhileItsFirstStillRuns) {
     Pass({videos_, photos_});
     ASSERT_EQ(movers_.running.size(), 3u);
     MoveOutcome busy;
-    busy.waiting = "another move is at work on the source folder.";
+    busy.waiting = MoverReason(BusyFolderKey);
     movers_.End(2, busy);
     Pass({videos_, photos_});
     movers_.End(3, busy);
@@ -294,7 +297,7 @@ TEST_F(PassRecorderTest, AHistoryLockedByAnotherProgramHoldsUpNoMoverAndLosesNot
 }
 
 MoveOutcome InUse(const std::string& name) {
-    return Outcome({}, {{name, std::string(InUseReason)}});
+    return Outcome({}, {{name, MoverReason(InUseKey)}});
 }
 
 // A file held open waits: recorded once as waiting, which is no problem and told to nobody.
@@ -328,7 +331,7 @@ TEST_F(PassRecorderTest, AFileInUseWaitsAndIsToldOnlyPastTheLimit) {
 // After a restart the problems still standing in the history are not told again; their
 // end is still recorded.
 TEST_F(PassRecorderTest, ARestartTellsNoProblemAgain) {
-    const MoveOutcome taken = Outcome({}, {{"b.jpg", "name taken"}});
+    const MoveOutcome taken = Outcome({}, {{"b.jpg", NameTaken}});
     {
         FakeMovers movers;
         PassRecorder before(movers.Starter(), [](const PassTally&) {});
@@ -348,7 +351,7 @@ TEST_F(PassRecorderTest, ARestartTellsNoProblemAgain) {
 // What a mover reports of a file moved (its look in the target) and of one that stayed
 // (the reason's key) is kept in the history; events of no pass are recorded as they are.
 TEST_F(PassRecorderTest, KeepsStampsKeysAndEventsOfNoPass) {
-    MoveOutcome outcome = Outcome({"clip.mp4"}, {{"b.mp4", std::string(TargetExistsReason)}});
+    MoveOutcome outcome = Outcome({"clip.mp4"}, {{"b.mp4", NameTaken}});
     outcome.stamps["clip.mp4"] = {12, 1765792446, 7, std::nullopt};
     Pass({videos_});
     movers_.End(0, outcome);
@@ -375,11 +378,11 @@ TEST_F(PassRecorderTest, AFloodOfPlantedNamesIsSummedUpAndHidesNoRealProblem) {
     constexpr std::size_t Planted = 12000;
     const auto flood = [](int pass) {
         MoveOutcome outcome;
-        outcome.notMoved.push_back({"real.jpg", std::string(TargetExistsReason)});
+        outcome.notMoved.push_back({"real.jpg", NameTaken});
         for (std::size_t i = 0; i < Planted; ++i) {
             outcome.notMoved.push_back(
                 {".tavrel-partial-" + std::to_string(pass) + "-" + std::to_string(i),
-                 std::string(ForeignLeftoverReason)});
+                 MoverReason(ForeignLeftoverKey)});
         }
         return outcome;
     };

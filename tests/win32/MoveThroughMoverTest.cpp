@@ -157,7 +157,7 @@ TEST(MoveThroughMover, EachMoverReportsWhatItDid) {
     const MoveOutcome outcome = ReadMoveReport(*move->report);
     EXPECT_EQ(outcome.moved, std::vector<std::string>{"new.jpg"});
     ASSERT_EQ(outcome.notMoved.size(), 1u);
-    EXPECT_EQ(outcome.notMoved[0].reason, TargetExistsReason);
+    EXPECT_EQ(outcome.notMoved[0].reason.Text(), TargetExistsReason);
     EXPECT_EQ(testing::ReadFile(to / "taken.jpg"), "theirs");
 
     // Back as the History window moves it: named exactly, only while it is as the move
@@ -174,7 +174,8 @@ TEST(MoveThroughMover, EachMoverReportsWhatItDid) {
     const std::optional<MoveEnd> missing =
         ReportedEnd(*MoveParameters({"*.jpg", Utf8(scratch / "gone"), Utf8(to)}), MoveMode::Move);
     ASSERT_TRUE(missing && missing->report);
-    EXPECT_NE(ReadMoveReport(*missing->report).error.find("does not exist"), std::string::npos);
+    EXPECT_NE(ReadMoveReport(*missing->report).error.Text().find("does not exist"),
+              std::string::npos);
 }
 
 // The movers this program started that are still running.

@@ -32,7 +32,7 @@ std::set<std::string> Moved(const MoveOutcome& outcome) {
 std::map<std::string, std::string> Stayed(const MoveOutcome& outcome) {
     std::map<std::string, std::string> stayed;
     for (const NotMoved& file : outcome.notMoved) {
-        stayed[file.name] = file.reason;
+        stayed[file.name] = file.reason.Text();
     }
     return stayed;
 }
@@ -124,9 +124,9 @@ TEST_F(WindowsMover, AMissingFolderMovesNothingAndSaysSo) {
         const MoverRun run = RunMover(MoveText(c.from, "*.txt", c.to));
         const MoveOutcome outcome = run.Outcome();
         EXPECT_EQ(run.exitCode, 1u);
-        EXPECT_NE(outcome.error.find(std::string("The ") + c.role + " folder"), std::string::npos)
-            << outcome.error;
-        EXPECT_NE(outcome.error.find("does not exist"), std::string::npos) << outcome.error;
+        const std::string error = outcome.error.Text();
+        EXPECT_NE(error.find(std::string("The ") + c.role + " folder"), std::string::npos) << error;
+        EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
         EXPECT_EQ(Names(pair.from), (std::set<std::string>{"one.txt", "three.txt", "two.txt"}));
         EXPECT_TRUE(Names(pair.to).empty());
     }
@@ -296,7 +296,7 @@ TEST_F(WindowsMover, TasksSharingASourceTakeTurns) {
         MoverProcess first(MoveText(from, "*.*", all), L"--report", {}, "copying");
         ASSERT_TRUE(first.Paused());
         const MoveOutcome second = RunMover(MoveText(from, "*.dat", data)).Outcome();
-        EXPECT_EQ(second.waiting, BusyFolderWaiting);
+        EXPECT_EQ(second.waiting.Text(), BusyFolderWaiting);
         EXPECT_TRUE(second.moved.empty() && second.notMoved.empty());
         EXPECT_TRUE(Names(data).empty());
         first.Kill();
@@ -557,7 +557,7 @@ TEST_F(WindowsMover, MovesBackOnlyWhatIsUnchangedSinceItsMove) {
             WriteFile(pair.from / name, name);
         }
         const MoveOutcome moved = RunMover(MoveText(pair.from, "*.txt", pair.to)).Outcome();
-        ASSERT_EQ(moved.stamps.size(), 4u) << moved.error;
+        ASSERT_EQ(moved.stamps.size(), 4u) << moved.error.Text();
         const FileStamp& same = moved.stamps.at("same.txt");
         EXPECT_EQ(same.size, 8);
         EXPECT_EQ(static_cast<ULONGLONG>(same.seconds + 11'644'473'600) * 10'000'000 +
@@ -614,7 +614,7 @@ TEST_F(WindowsMover, AReadOnlyFileMovesAndStaysReadOnly) {
 
         const MoveOutcome outcome = RunMover(MoveText(pair.from, "*.jpg", pair.to)).Outcome();
 
-        EXPECT_EQ(Moved(outcome), std::set<std::string>{"protected.jpg"}) << outcome.error;
+        EXPECT_EQ(Moved(outcome), std::set<std::string>{"protected.jpg"}) << outcome.error.Text();
         EXPECT_FALSE(fs::exists(pair.from / "protected.jpg"));
         const fs::path now = pair.to / "protected.jpg";
         EXPECT_EQ(ReadFile(now), "kept safe");
@@ -641,9 +641,10 @@ TEST_F(WindowsMover, ASourceOnADriveNotThereWaitsForIt) {
     const MoveOutcome outcome =
         RunMover(MoveText(fs::path(absent) / L"DCIM", "*.mp4", pair.to)).Outcome();
 
-    EXPECT_EQ(outcome.waitingKey.key, "SourceNotAvailable") << outcome.waiting << outcome.error;
-    EXPECT_EQ(outcome.waitingKey.detail, Narrow(absent));
-    EXPECT_TRUE(outcome.error.empty()) << outcome.error;
+    EXPECT_EQ(outcome.waiting.key, "SourceNotAvailable")
+        << outcome.waiting.Text() << outcome.error.Text();
+    EXPECT_EQ(outcome.waiting.detail, Narrow(absent));
+    EXPECT_TRUE(outcome.error.Empty()) << outcome.error.Text();
 }
 
 }  // namespace

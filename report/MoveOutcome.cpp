@@ -10,7 +10,6 @@ constexpr std::string_view MovedRecord = "moved";
 constexpr std::string_view StayedRecord = "stayed";
 constexpr std::string_view ErrorRecord = "error";
 constexpr std::string_view WaitingRecord = "waiting";
-constexpr std::string_view KeyRecord = "key";
 constexpr std::string_view StampRecord = "stamp";
 constexpr std::string_view PlacedAsRecord = "as";
 
@@ -19,12 +18,16 @@ void AddField(std::string& report, std::string_view field) {
     report += '\0';
 }
 
-void AddKey(std::string& report, std::string_view reason) {
-    const ReasonKey key = KeyOfReason(reason);
-    if (!key.key.empty()) {
-        AddField(report, KeyRecord);
-        AddField(report, KeyText(key));
-    }
+// A reason as three fields: its key, its detail and its folder.
+void AddReason(std::string& report, const MoverReason& reason) {
+    AddField(report, reason.key);
+    AddField(report, reason.detail);
+    AddField(report, reason.folder);
+}
+
+MoverReason ReasonOf(const std::vector<std::string_view>& fields, std::size_t first) {
+    return MoverReason(fields[first], std::string(fields[first + 1]),
+                       std::string(fields[first + 2]));
 }
 
 }  // namespace
@@ -34,15 +37,13 @@ std::string WriteMoveReport(const MoveOutcome& outcome) {
     if (outcome.noMatch) {
         return report;
     }
-    if (!outcome.error.empty()) {
+    if (!outcome.error.Empty()) {
         AddField(report, ErrorRecord);
-        AddField(report, outcome.error);
-        AddKey(report, outcome.error);
+        AddReason(report, outcome.error);
     }
-    if (!outcome.waiting.empty()) {
+    if (!outcome.waiting.Empty()) {
         AddField(report, WaitingRecord);
-        AddField(report, outcome.waiting);
-        AddKey(report, outcome.waiting);
+        AddReason(report, outcome.waiting);
     }
     for (const std::string& name : outcome.moved) {
         AddField(report, MovedRecord);
@@ -59,8 +60,7 @@ std::string WriteMoveReport(const MoveOutcome& outcome) {
     for (const NotMoved& file : outcome.notMoved) {
         AddField(report, StayedRecord);
         AddField(report, file.name);
-        AddField(report, file.reason);
-        AddKey(report, file.reason);
+        AddReason(report, file.reason);
     }
     return report;
 }
@@ -76,18 +76,10 @@ MoveOutcome ReadMoveReport(const std::string& report) {
         start = end + 1;
     }
     MoveOutcome outcome;
-    ReasonKey* lastKey = nullptr;  // of the record before, when it has one
     const std::string* lastMoved = nullptr;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::size_t left = fields.size() - i - 1;
         const std::string_view record = fields[i];
-        if (record == KeyRecord && left >= 1) {
-            if (lastKey != nullptr) {
-                *lastKey = ParseKeyText(fields[i + 1]);
-            }
-            ++i;
-            continue;
-        }
         if (record == StampRecord && left >= 1) {
             const std::optional<FileStamp> stamp = ParseFileStamp(fields[++i]);
             if (lastMoved != nullptr && stamp) {
@@ -102,20 +94,18 @@ MoveOutcome ReadMoveReport(const std::string& report) {
             }
             continue;
         }
-        lastKey = nullptr;
         lastMoved = nullptr;
-        if (record == ErrorRecord && left >= 1) {
-            outcome.error = fields[++i];
-            lastKey = &outcome.errorKey;
-        } else if (record == WaitingRecord && left >= 1) {
-            outcome.waiting = fields[++i];
-            lastKey = &outcome.waitingKey;
+        if (record == ErrorRecord && left >= 3) {
+            outcome.error = ReasonOf(fields, i + 1);
+            i += 3;
+        } else if (record == WaitingRecord && left >= 3) {
+            outcome.waiting = ReasonOf(fields, i + 1);
+            i += 3;
         } else if (record == MovedRecord && left >= 1) {
             lastMoved = &outcome.moved.emplace_back(fields[++i]);
-        } else if (record == StayedRecord && left >= 2) {
-            outcome.notMoved.push_back({std::string(fields[i + 1]), std::string(fields[i + 2])});
-            lastKey = &outcome.notMoved.back().key;
-            i += 2;
+        } else if (record == StayedRecord && left >= 4) {
+            outcome.notMoved.emplace_back(std::string(fields[i + 1]), ReasonOf(fields, i + 2));
+            i += 4;
         }
     }
     return outcome;
