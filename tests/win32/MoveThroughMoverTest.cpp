@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "DrivePairs.h"
+#include "EnglishReasons.h"
 #include "IniHelper.h"
 #include "MoveOutcome.h"
-#include "MoveReasons.h"
 #include "NamedTurn.h"
 #include "PassRecorder.h"
 #include "ShellHelper.h"
