@@ -2,7 +2,6 @@
 #include <QSettings>
 
 #include "LoginStart.h"
-#include "SettingsFolderArgument.h"
 
 namespace tavrel {
 

@@ -4,6 +4,10 @@
 
 namespace tavrel {
 
+// The one option the program takes: the settings folder to start in, for a start that
+// cannot choose its current folder (the programs Windows starts at login).
+inline constexpr const char* SettingsFolderOption = "--settings-folder";
+
 // The program started at login, in a settings folder: on Linux the desktop's autostart
 // entry (XDG), on Windows the user's Run key. There is one such start per user; choosing
 // it in another settings folder moves it there.
