@@ -26,6 +26,7 @@
 #include "LangHelper.h"
 #include "MainWindowMessages.h"
 #include "ProgramFolder.h"
+#include "ProgramStyle.h"
 #include "ScreenCentre.h"
 #include "StatusLines.h"
 #include "Tray.h"
@@ -92,6 +93,7 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desk
       openDocument(std::move(openDocument)),
       desktop(std::move(desktop)),
       anchors(DesignedClient) {
+    UseProgramStyle();
     ui->setupUi(this);
     ApplyFormStyle(*this);
     QFont countdownFont = font();
