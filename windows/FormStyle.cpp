@@ -15,11 +15,15 @@
 
 namespace tavrel {
 
-void ApplyFormStyle(QWidget& form) {
+QFont FormFont() {
     QFont font(QStringLiteral("Tahoma"));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(11);
-    form.setFont(font);
+    return font;
+}
+
+void ApplyFormStyle(QWidget& form) {
+    form.setFont(FormFont());
     // The application's icon is every window's that has none of its own: read once, not
     // once a window, which cost a start-up more than all its windows' icons are worth.
     // It is a PNG: Qt, left to find out, would load each of its image plugins to ask them.

@@ -94,6 +94,7 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desk
       desktop(std::move(desktop)),
       anchors(DesignedClient) {
     UseProgramStyle();
+    setFont(FormFont());
     ui->setupUi(this);
     ApplyFormStyle(*this);
     QFont countdownFont = font();
