@@ -186,6 +186,11 @@ TEST_F(HistoryWindow, APassBeforeTheWindowIsFirstOpenedShowsInIt) {
     program->FrmMain.HistoryClick();
     EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
     EXPECT_NE(State(*program).find("could not be written"), std::string::npos) << State(*program);
+
+    // The history tries again a few seconds later; nothing may wait once the test ends,
+    // or it would land in the folder the test leaves for.
+    fs::remove(folder_ / HistoryFileName);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !ReadHistory().empty(); }, WaitMs));
 }
 
 // The open window shows each pass's events as they are recorded, and the menu item brings
