@@ -32,7 +32,7 @@ class StyleIconEngine : public QIconEngine {
     QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override {
         return Icon().availableSizes(mode, state);
     }
-    // Every style has these arrows; asking would read them.
+    // Every style has this arrow; asking would read it.
     bool isNull() override { return false; }
     QIconEngine* clone() const override { return new StyleIconEngine(*this); }
 
@@ -57,8 +57,7 @@ class StyleIconEngine : public QIconEngine {
 
 QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                                  const QWidget* widget) const {
-    if (option == nullptr && (icon == SP_ToolBarHorizontalExtensionButton ||
-                              icon == SP_ToolBarVerticalExtensionButton)) {
+    if (option == nullptr && icon == SP_ToolBarHorizontalExtensionButton) {
         return QIcon(new StyleIconEngine(baseStyle(), icon));
     }
     return QProxyStyle::standardIcon(icon, option, widget);

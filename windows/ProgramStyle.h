@@ -4,10 +4,10 @@
 
 namespace tavrel {
 
-// The application's style, drawn as before, but for the arrows of a menu bar or tool bar
-// too narrow for its items, which are read when first drawn: every menu bar asks for them
-// when it is made, and reading one has Qt load each of its image plugins, which cost the
-// first paint more than the rest of the menu bar.
+// The application's style, drawn as before, but for the arrow of a menu bar too narrow for
+// its menus, which is read when first drawn: every menu bar asks for it when it is made,
+// and reading it has Qt load each of its image plugins, which cost the first paint more
+// than the rest of the menu bar.
 class ProgramStyle : public QProxyStyle {
   public:
     using QProxyStyle::QProxyStyle;

@@ -14,20 +14,17 @@
 namespace tavrel {
 namespace {
 
-// The arrows of a menu bar too narrow for its menus, read only when drawn, are the
-// style's own, and a narrow menu bar still shows one.
-TEST(ProgramStyle, DrawsTheStylesOwnArrowsForANarrowMenuBar) {
+// The arrow of a menu bar too narrow for its menus, read only when drawn, is the style's
+// own, and a narrow menu bar still shows it.
+TEST(ProgramStyle, DrawsTheStylesOwnArrowForANarrowMenuBar) {
     const std::unique_ptr<QStyle> own(QStyleFactory::create(QStringLiteral("Fusion")));
     ProgramStyle style(QStyleFactory::create(QStringLiteral("Fusion")));
-    for (const QStyle::StandardPixmap arrow :
-         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ToolBarVerticalExtensionButton}) {
-        SCOPED_TRACE(arrow);
-        const QIcon icon = style.standardIcon(arrow, nullptr, nullptr);
-        ASSERT_FALSE(icon.isNull());
-        const QImage shown = icon.pixmap(16).toImage();
-        EXPECT_FALSE(shown.isNull());
-        EXPECT_EQ(shown, own->standardIcon(arrow).pixmap(16).toImage());
-    }
+    const QStyle::StandardPixmap arrow = QStyle::SP_ToolBarHorizontalExtensionButton;
+    const QIcon icon = style.standardIcon(arrow, nullptr, nullptr);
+    ASSERT_FALSE(icon.isNull());
+    const QImage shown = icon.pixmap(16).toImage();
+    EXPECT_FALSE(shown.isNull());
+    EXPECT_EQ(shown, own->standardIcon(arrow).pixmap(16).toImage());
 
     QMainWindow window;
     window.setStyle(&style);
