@@ -19,14 +19,28 @@ std::function<std::string()> LanguageOf(const TFrmMain& frmMain) {
 Program::Program(ProgramOptions options)
     : FrmMain([this](const TaskLaunch& launch) { return recorder_.Launch(launch); }, OpenDocument,
               options.desktop),
-      FrmAbout(LanguageOf(FrmMain), OpenDocument),
-      FrmInterval(LanguageOf(FrmMain)),
-      FrmAddTask(LanguageOf(FrmMain), BrowseForFolder, options.desktop.ask),
-      FrmHistory(
-          {LanguageOf(FrmMain), [this] { return FrmMain.Table().ActiveTasks(); },
-           RunReportingCommand, [this] { return recorder_.HistoryProblem(); },
-           [this] { return recorder_.HistoryWrittenThrough(); }, RunMoveBackCommand,
-           [this](std::vector<HistoryEvent> events) { recorder_.RecordAsIs(std::move(events)); }}),
+      FrmAbout([this] { return std::make_unique<TFrmAbout>(LanguageOf(FrmMain), OpenDocument); }),
+      // Start-up told of a broken saved interval already.
+      FrmInterval([this] {
+          return std::make_unique<TFrmInterval>(LanguageOf(FrmMain), [](const QString&) {});
+      }),
+      FrmAddTask([this, ask = options.desktop.ask] {
+          return std::make_unique<TFrmAddTask>(LanguageOf(FrmMain), BrowseForFolder, ask);
+      }),
+      FrmHistory([this] {
+          auto history = std::make_unique<THistoryFrm>(
+              THistoryFrm::Sources{
+                  LanguageOf(FrmMain), [this] { return FrmMain.Table().ActiveTasks(); },
+                  RunReportingCommand, [this] { return recorder_.HistoryProblem(); },
+                  [this] { return recorder_.HistoryWrittenThrough(); }, RunMoveBackCommand,
+                  [this](std::vector<HistoryEvent> events) {
+                      recorder_.RecordAsIs(std::move(events));
+                  }},
+              std::move(historyRecent_));
+          QObject::connect(&FrmMain, &TFrmMain::LanguageChanged, history.get(),
+                           &THistoryFrm::LanguageChanged);
+          return history;
+      }),
       notice_([this] { FrmMain.HistoryClick(); }),
       recorder_(
           std::move(options.start),
@@ -35,13 +49,13 @@ Program::Program(ProgramOptions options)
           },
           [post = mailbox_.Post(), this](std::vector<HistoryEvent> events, std::uint64_t number) {
               post([this, events = std::move(events), number]() mutable {
-                  FrmHistory.EventsRecorded(std::move(events), number);
+                  EventsRecorded(std::move(events), number);
               });
           },
           options.waitLimit) {
-    FrmMain.SetDialogs({&FrmAbout, &FrmInterval, &FrmAddTask, &FrmHistory});
-    QObject::connect(&FrmMain, &TFrmMain::LanguageChanged, &FrmHistory,
-                     &THistoryFrm::LanguageChanged);
+    ReportBrokenSavedInterval(options.showError);
+    FrmMain.SetDialogs({[this] { return &FrmAbout(); }, [this] { return &FrmInterval(); },
+                        [this] { return &FrmAddTask(); }, [this] { return &FrmHistory(); }});
 }
 
 // Linux hands a program no show state of its own at start (Windows passes one in its
@@ -49,6 +63,14 @@ Program::Program(ProgramOptions options)
 // -qwindowgeometry option, decides where and how it opens.
 void Program::Show() {
     FrmMain.show();
+}
+
+void Program::EventsRecorded(std::vector<HistoryEvent> events, std::uint64_t number) {
+    if (THistoryFrm* history = FrmHistory.Made()) {
+        history->EventsRecorded(std::move(events), number);
+    } else {
+        historyRecent_.Add(number, std::move(events), recorder_.HistoryWrittenThrough());
+    }
 }
 
 void Program::PassEnded(const PassTally& tally) {

@@ -5,10 +5,13 @@
 #include "AboutFrm.h"
 #include "AddTaskFrm.h"
 #include "DesktopNotice.h"
+#include "ErrorBox.h"
 #include "HistoryFrm.h"
 #include "IntervalFrm.h"
+#include "MadeWhenOpened.h"
 #include "MainFrm.h"
 #include "PassRecorder.h"
+#include "RecentEvents.h"
 #include "UiMailbox.h"
 
 namespace tavrel {
@@ -17,13 +20,14 @@ struct ProgramOptions {
     WaitLimit waitLimit;  // how long a file may wait before it is told as a problem
     PassRecorder::Starter start = RunReportingCommand;  // starts each task's mover
     MainWindowDesktop desktop;  // what the windows ask of the desktop; tests give stand-ins
+    ErrorDisplay showError = ShowErrorBox;  // tells of a broken saved interval
 };
 
-// The program's windows, alive from start-up to exit. They are members in creation
-// order, so constructing a Program creates them, hidden, in the order start-up makes
-// them; the Interval dialog's creation may already report a broken saved interval, before
-// the main window is shown. The recorder of the move passes comes last, so that it is
-// gone before the windows it tells of problems.
+// The program's windows. Constructing a Program makes the main window, hidden, and tells
+// of a broken saved interval before the main window is shown; each dialog is made when it
+// is first opened (or asked for), in the language then in force, and lives until exit. The
+// recorder of the move passes comes last, so that it is gone before the windows it tells
+// of problems.
 class Program {
   public:
     explicit Program(ProgramOptions options = {});
@@ -35,17 +39,21 @@ class Program {
     bool BringToFront();
 
     TFrmMain FrmMain;
-    TFrmAbout FrmAbout;
-    TFrmInterval FrmInterval;
-    TFrmAddTask FrmAddTask;
-    THistoryFrm FrmHistory;
+    MadeWhenOpened<TFrmAbout> FrmAbout;
+    MadeWhenOpened<TFrmInterval> FrmInterval;
+    MadeWhenOpened<TFrmAddTask> FrmAddTask;
+    MadeWhenOpened<THistoryFrm> FrmHistory;
 
   private:
+    // Events just recorded go to the History window, or are kept for it until it is made.
+    void EventsRecorded(std::vector<HistoryEvent> events, std::uint64_t number);
     // Shows how a pass went; new problems also go to the desktop.
     void PassEnded(const PassTally& tally);
     // Counts the problems on the History menu item and tells the desktop, once a pass.
     void NoticeProblems(const std::vector<HistoryEvent>& problems);
 
+    // Recorded before the History window was made, for it to take when it is.
+    RecentEvents historyRecent_;
     UiMailbox mailbox_{FrmMain};
     DesktopNotice notice_;
     PassRecorder recorder_;

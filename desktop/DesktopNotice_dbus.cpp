@@ -25,20 +25,22 @@ class DesktopNotice::Service : public QObject {
     Q_OBJECT
 
   public:
-    explicit Service(std::function<void()> open) : open_(std::move(open)) {
+    explicit Service(std::function<void()> open) : open_(std::move(open)) {}
+
+    void Show(const QString& summary, const QString& body, const QString& openLabel) {
+        // The bus is reached at the first notice, not at start-up: connecting costs the
+        // first paint a thread and its memory, and the service's signals matter only for
+        // a notice shown.
         QDBusConnection bus = QDBusConnection::sessionBus();
-        if (bus.isConnected()) {
+        if (!bus.isConnected()) {
+            return;
+        }
+        if (!listening_) {
+            listening_ = true;
             bus.connect(ServiceName, ServicePath, ServiceName, QStringLiteral("ActionInvoked"),
                         this, SLOT(ActionInvoked(uint, QString)));
             bus.connect(ServiceName, ServicePath, ServiceName, QStringLiteral("NotificationClosed"),
                         this, SLOT(Closed(uint, uint)));
-        }
-    }
-
-    void Show(const QString& summary, const QString& body, const QString& openLabel) {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) {
-            return;
         }
         QDBusMessage notify = QDBusMessage::createMethodCall(ServiceName, ServicePath, ServiceName,
                                                              QStringLiteral("Notify"));
@@ -73,7 +75,8 @@ class DesktopNotice::Service : public QObject {
 
   private:
     std::function<void()> open_;
-    uint shown_ = 0;  // the notice shown last, while the service shows it
+    uint shown_ = 0;          // the notice shown last, while the service shows it
+    bool listening_ = false;  // to the service's signals
 };
 
 DesktopNotice::DesktopNotice(std::function<void()> open)

@@ -78,26 +78,26 @@ int main(int argc, char* argv[]) {
     // Each step once the one before has been drawn.
     const std::vector<std::function<void()>> steps = {
         [&] { program.FrmMain.grab().save(folder + "/main-window.png"); },
-        [&] { program.FrmAddTask.EditTask(tavrel::LoadSlottedTasks().front(), nullptr); },
+        [&] { program.FrmAddTask().EditTask(tavrel::LoadSlottedTasks().front(), nullptr); },
         [&] {
-            program.FrmAddTask.grab().save(folder + "/add-task.png");
-            program.FrmAddTask.hide();
+            program.FrmAddTask().grab().save(folder + "/add-task.png");
+            program.FrmAddTask().hide();
             program.FrmMain.HistoryClick();
         },
-        [&] { program.FrmHistory.EventsRecorded(LivePass("2026-12-15 11:00:00"), 1); },
+        [&] { program.FrmHistory().EventsRecorded(LivePass("2026-12-15 11:00:00"), 1); },
         [&] {
-            program.FrmHistory.grab().save(folder + "/history.png");
+            program.FrmHistory().grab().save(folder + "/history.png");
             ChooseLanguage(program, "German");
         },
-        [&] { program.FrmHistory.EventsRecorded(LivePass("2026-12-15 11:30:00"), 2); },
+        [&] { program.FrmHistory().EventsRecorded(LivePass("2026-12-15 11:30:00"), 2); },
         [&] {
-            program.FrmHistory.grab().save(folder + "/history-german.png");
-            program.FrmHistory.hide();
+            program.FrmHistory().grab().save(folder + "/history-german.png");
+            program.FrmHistory().hide();
             program.FrmMain.grab().save(folder + "/main-window-german.png");
             program.FrmMain.btnAddTaskClick();
         },
         [&] {
-            program.FrmAddTask.grab().save(folder + "/add-task-german.png");
+            program.FrmAddTask().grab().save(folder + "/add-task-german.png");
             ChooseLanguage(program, "English");
             application.quit();
         },

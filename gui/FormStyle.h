@@ -1,5 +1,6 @@
 #pragma once
 
+class QFont;
 class QWidget;
 
 namespace tavrel {
@@ -8,5 +9,9 @@ namespace tavrel {
 // where it is installed, the nearest sans-serif otherwise, the program's icon, and buttons
 // whose captions use their whole width (ButtonLabelStyle).
 void ApplyFormStyle(QWidget& form);
+
+// The windows' font, for a window to take before its controls are made: the first control
+// that measures its text then loads the font it is drawn in, not the desktop's as well.
+QFont FormFont();
 
 }  // namespace tavrel

@@ -51,10 +51,6 @@ constexpr const char* ColumnKeys[][2] = {
     {"ColumnOutcome", "Outcome"}, {"ColumnReason", "Reason"},
 };
 
-// Events recorded lately are kept until the history file holds them, but never more than
-// this many, should the file be unwritable for long.
-constexpr std::size_t RecentLimit = 20000;
-
 // True when `events` end with `batch`'s first event, near their end: a batch reaches the
 // file whole or not at all.
 bool Holds(const std::vector<HistoryEvent>& events, const std::vector<HistoryEvent>& batch) {
@@ -70,8 +66,11 @@ bool Holds(const std::vector<HistoryEvent>& events, const std::vector<HistoryEve
 
 }  // namespace
 
-THistoryFrm::THistoryFrm(Sources sources, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::FrmHistory>()), sources_(std::move(sources)) {
+THistoryFrm::THistoryFrm(Sources sources, RecentEvents recent, QWidget* parent)
+    : QDialog(parent),
+      ui_(std::make_unique<Ui::FrmHistory>()),
+      sources_(std::move(sources)),
+      recent_(std::move(recent)) {
     ui_->setupUi(this);
     ApplyFormStyle(*this);
     QTableView& table = *ui_->sgHistory;
@@ -176,7 +175,7 @@ void THistoryFrm::btnReloadClick() {
     const std::uint64_t from = sources_.writtenThrough();
     std::vector<HistoryEvent> events = ReadHistory();
     const std::uint64_t through = sources_.writtenThrough();
-    for (const auto& [number, batch] : recent_) {
+    for (const auto& [number, batch] : recent_.Batches()) {
         if (number > from && (number > through || !Holds(events, batch))) {
             events.insert(events.end(), batch.begin(), batch.end());
         }
@@ -198,16 +197,7 @@ void THistoryFrm::btnReloadClick() {
 }
 
 void THistoryFrm::EventsRecorded(std::vector<HistoryEvent> events, std::uint64_t number) {
-    const std::uint64_t written = sources_.writtenThrough();
-    std::size_t kept = events.size();
-    for (const auto& [older, batch] : recent_) {
-        kept += batch.size();
-    }
-    while (!recent_.empty() && (recent_.front().first <= written || kept > RecentLimit)) {
-        kept -= recent_.front().second.size();
-        recent_.pop_front();
-    }
-    recent_.emplace_back(number, events);
+    recent_.Add(number, events, sources_.writtenThrough());
     // A pass ran: what the preview foresaw is done or no longer holds, and the history
     // shows what happened.
     if (isVisible() && previewShown_) {
@@ -238,7 +228,7 @@ void THistoryFrm::ClearHistoryNow() {
     const std::vector<HistoryEvent> standing = StillStanding(ReadHistory());
     const bool cleared = ClearHistory() && (standing.empty() || AppendHistory(standing).empty());
     const std::uint64_t written = sources_.writtenThrough();
-    std::erase_if(recent_, [written](const auto& batch) { return batch.first <= written; });
+    recent_.Forget(written);
     btnReloadClick();
     if (!cleared) {
         ShowState(Message("HistoryNotCleared", "The history could not be cleared!"), true);

@@ -3,7 +3,6 @@
 #include <QDialog>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,6 +14,7 @@
 #include "IniHelper.h"
 #include "MoveBack.h"
 #include "PassRecorder.h"
+#include "RecentEvents.h"
 #include "UiMailbox.h"
 
 namespace Ui {
@@ -43,7 +43,9 @@ class THistoryFrm : public QDialog {
         std::function<void(std::vector<HistoryEvent>)> record;
     };
 
-    explicit THistoryFrm(Sources sources, QWidget* parent = nullptr);
+    // `recent` holds the events recorded before the window was made that the history file
+    // may not hold yet.
+    explicit THistoryFrm(Sources sources, RecentEvents recent = {}, QWidget* parent = nullptr);
     ~THistoryFrm() override;
 
     // Events just recorded, with their number among the history's writes; shown at once
@@ -90,9 +92,7 @@ class THistoryFrm : public QDialog {
     HistoryFilter filter_{model_};
     bool previewShown_ = false;
     bool saysEmpty_ = false;  // the state line tells that nothing was recorded
-    // Events recorded lately, by their number, kept until the history file holds them: a
-    // history read while they were on their way misses them.
-    std::deque<std::pair<std::uint64_t, std::vector<HistoryEvent>>> recent_;
+    RecentEvents recent_;
     std::uint64_t readFrom_ = 0, readThrough_ = 0;  // the numbers around the last read
     int movingBack_ = 0;                            // files being moved back
     std::pair<int, int> movedBack_;                 // of them: moved back, stayed

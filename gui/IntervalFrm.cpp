@@ -33,7 +33,39 @@ void SelectValue(QComboBox& list, int value) {
     list.setCurrentIndex(value >= 0 && value < list.count() ? value : -1);
 }
 
+// The saved interval's hours, minutes and seconds; where a text is no whole number, the
+// first such text instead.
+struct SavedValues {
+    std::array<int, 3> values{};
+    std::optional<std::string> notANumber;
+};
+
+SavedValues ReadSavedValues() {
+    const Interval saved = ReadInterval();
+    SavedValues read;
+    const std::array<const std::string*, 3> texts{&saved.hour, &saved.minute, &saved.second};
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const std::optional<int> value = ParseIntegerText(*texts[i]);
+        if (!value) {
+            read.notANumber = *texts[i];
+            return read;
+        }
+        read.values[i] = *value;
+    }
+    return read;
+}
+
+QString NotANumberText(const std::string& text) {
+    return QStringLiteral("''%1'' is not a valid integer value.").arg(QString::fromStdString(text));
+}
+
 }  // namespace
+
+void ReportBrokenSavedInterval(const ErrorDisplay& showError) {
+    if (const std::optional<std::string> text = ReadSavedValues().notANumber) {
+        showError(NotANumberText(*text));
+    }
+}
 
 TFrmInterval::TFrmInterval(std::function<std::string()> currentLanguage, ErrorDisplay showError,
                            QWidget* parent)
@@ -65,19 +97,13 @@ void TFrmInterval::FormCreate() {
     FillList(*ui_->cbHour, 48);
     FillList(*ui_->cbMinute, 59);
     FillList(*ui_->cbSecond, 59);
-    const Interval saved = ReadInterval();
-    std::array<int, 3> values{};
-    const std::array<const std::string*, 3> texts{&saved.hour, &saved.minute, &saved.second};
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        const std::optional<int> value = ParseIntegerText(*texts[i]);
-        // The first text that is no number ends the selection: no list gets one.
-        if (!value) {
-            showError_(QStringLiteral("''%1'' is not a valid integer value.")
-                           .arg(QString::fromStdString(*texts[i])));
-            return;
-        }
-        values[i] = *value;
+    const SavedValues saved = ReadSavedValues();
+    // The first text that is no number ends the selection: no list gets one.
+    if (saved.notANumber) {
+        showError_(NotANumberText(*saved.notANumber));
+        return;
     }
+    const std::array<int, 3>& values = saved.values;
     SelectValue(*ui_->cbHour, values[0]);
     SelectValue(*ui_->cbMinute, values[1]);
     SelectValue(*ui_->cbSecond, values[2]);

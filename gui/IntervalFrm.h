@@ -14,6 +14,10 @@ class FrmInterval;
 
 namespace tavrel {
 
+// Tells of a saved interval that is no whole number as the dialog's creation does, without
+// making the dialog.
+void ReportBrokenSavedInterval(const ErrorDisplay& showError);
+
 // Chooses the interval between two move passes and saves it in the settings file. The
 // running countdown keeps going; the new interval starts when it next reaches zero.
 class TFrmInterval : public QDialog {

@@ -26,6 +26,7 @@
 #include "LangHelper.h"
 #include "MainWindowMessages.h"
 #include "ProgramFolder.h"
+#include "ProgramStyle.h"
 #include "ScreenCentre.h"
 #include "StatusLines.h"
 #include "Tray.h"
@@ -60,6 +61,11 @@ QString SettingsStamp() {
                              : QString();
 }
 
+// The dialog `open` gives, made if need be, or nothing where there is none.
+QWidget* Made(const std::function<QWidget*()>& open) {
+    return open ? open() : nullptr;
+}
+
 // A dialog that is already open is only brought to the front, so its show handler, which
 // translates it and may reset what the user sees, does not run again.
 void ShowOrRaise(QWidget* dialog) {
@@ -87,6 +93,8 @@ TFrmMain::TFrmMain(TaskTable::Launcher launch, DocumentOpener openDocument, Desk
       openDocument(std::move(openDocument)),
       desktop(std::move(desktop)),
       anchors(DesignedClient) {
+    UseProgramStyle();
+    setFont(FormFont());
     ui->setupUi(this);
     ApplyFormStyle(*this);
     QFont countdownFont = font();
@@ -322,14 +330,15 @@ void TFrmMain::CheckSettingsFile() {
     }
 }
 void TFrmMain::btnIntervalClick() {
-    ShowOrRaise(dialogs.interval);
+    ShowOrRaise(Made(dialogs.interval));
 }
 
 void TFrmMain::btnAddTaskClick() {
-    if (auto* addTask = qobject_cast<TFrmAddTask*>(dialogs.addTask)) {
+    QWidget* dialog = Made(dialogs.addTask);
+    if (auto* addTask = qobject_cast<TFrmAddTask*>(dialog)) {
         addTask->AddNewTasks();
     }
-    ShowOrRaise(dialogs.addTask);
+    ShowOrRaise(dialog);
 }
 
 void TFrmMain::btnCleanTaskClick() {
@@ -378,7 +387,7 @@ void TFrmMain::ShowTimerState() {
 }
 
 void TFrmMain::AboutClick() {
-    ShowOrRaise(dialogs.about);
+    ShowOrRaise(Made(dialogs.about));
 }
 
 void TFrmMain::HomeClick() {
@@ -388,7 +397,8 @@ void TFrmMain::HomeClick() {
 void TFrmMain::HistoryClick() {
     newProblems = 0;
     ShowProblemCount();
-    ShowOrRaise(dialogs.history);
+    openedHistory = Made(dialogs.history);
+    ShowOrRaise(openedHistory);
 }
 
 std::optional<SlottedTask> TFrmMain::CurrentTask() const {
@@ -413,8 +423,11 @@ void TFrmMain::ShowTaskActions() {
 
 void TFrmMain::EditTaskClick() {
     const std::optional<SlottedTask> task = CurrentTask();
-    auto* addTask = qobject_cast<TFrmAddTask*>(dialogs.addTask);
-    if (!task || addTask == nullptr) {
+    if (!task) {
+        return;
+    }
+    auto* addTask = qobject_cast<TFrmAddTask*>(Made(dialogs.addTask));
+    if (addTask == nullptr) {
         return;
     }
     const int row = ui->sgTask->currentRow();
@@ -516,8 +529,7 @@ void TFrmMain::BringToFront() {
 
 void TFrmMain::ProblemsRecorded(int count) {
     // The History window in sight shows them as they come: they are no news then.
-    const QWidget* history = dialogs.history;
-    if (history != nullptr && history->isVisible() && !history->isMinimized()) {
+    if (openedHistory != nullptr && openedHistory->isVisible() && !openedHistory->isMinimized()) {
         return;
     }
     newProblems += count;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,12 +45,13 @@ class TFrmMain : public QMainWindow {
     Q_OBJECT
 
   public:
-    // The dialogs are created after the main window, so they are handed over once they exist.
+    // The dialogs, each made when it is first opened: a call gives the dialog, made if need
+    // be; an empty one opens nothing.
     struct Dialogs {
-        QWidget* about = nullptr;
-        QWidget* interval = nullptr;
-        QWidget* addTask = nullptr;
-        QWidget* history = nullptr;
+        std::function<QWidget*()> about;
+        std::function<QWidget*()> interval;
+        std::function<QWidget*()> addTask;
+        std::function<QWidget*()> history;
     };
     using Desktop = MainWindowDesktop;
 
@@ -143,6 +146,8 @@ class TFrmMain : public QMainWindow {
     Desktop desktop;
     Anchors anchors;
     Dialogs dialogs;
+    // The History window once opened: problems recorded while it is in sight are no news.
+    QPointer<QWidget> openedHistory;
     QString historyCaption;
     int newProblems = 0;
     bool tableLoaded = false;

@@ -156,7 +156,7 @@ TEST_F(DesktopNoticeTest, OneNoticePerPassWithNewProblemsSaysWhatKind) {
               "c.txt kept: a file of this name is already in the target folder");
 
     InvokeAction(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return program.FrmHistory.isVisible(); }, WaitMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.FrmHistory().isVisible(); }, WaitMs));
 }
 
 }  // namespace

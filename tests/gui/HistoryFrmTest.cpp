@@ -47,11 +47,11 @@ QAction& HistoryItem(Program& program) {
     return *program.FrmMain.findChild<QAction*>("History");
 }
 QTableView& Table(Program& program) {
-    return *program.FrmHistory.findChild<QTableView*>("sgHistory");
+    return *program.FrmHistory().findChild<QTableView*>("sgHistory");
 }
 template <typename Widget>
 Widget& Control(Program& program, const char* name) {
-    return *program.FrmHistory.findChild<Widget*>(name);
+    return *program.FrmHistory().template findChild<Widget*>(name);
 }
 // The shown rows, as "file: outcome".
 std::vector<std::string> Rows(Program& program) {
@@ -74,7 +74,7 @@ QMessageBox* ShownQuestion(Program& program) {
     QMessageBox* box = nullptr;
     const bool shown = QTest::qWaitFor(
         [&] {
-            box = program.FrmHistory.findChild<QMessageBox*>();
+            box = program.FrmHistory().findChild<QMessageBox*>();
             return box != nullptr && box->isVisible();
         },
         WaitMs);
@@ -159,7 +159,7 @@ TEST_F(HistoryWindow, ShowsAFileLeftBehindAndCountsItOnTheMenu) {
         EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History (1)");
 
         program->FrmMain.HistoryClick();
-        EXPECT_TRUE(program->FrmHistory.isVisible());
+        EXPECT_TRUE(program->FrmHistory().isVisible());
         EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History");
         EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
         EXPECT_NE(Reason(*program, 0).find("already in the target folder"), std::string::npos);
@@ -175,13 +175,31 @@ TEST_F(HistoryWindow, ShowsAFileLeftBehindAndCountsItOnTheMenu) {
     EXPECT_EQ(Rows(*restarted), std::vector<std::string>{"taken.txt: stayed"});
 }
 
+// The window is made when first opened: a pass recorded before then shows in it, also
+// when the history file could not take the pass.
+TEST_F(HistoryWindow, APassBeforeTheWindowIsFirstOpenedShowsInIt) {
+    fs::create_directory(folder_ / HistoryFileName);
+    std::unique_ptr<Program> program = Start();
+    Pass(*program);
+    ASSERT_EQ(program->FrmHistory.Made(), nullptr);
+
+    program->FrmMain.HistoryClick();
+    EXPECT_EQ(Rows(*program), std::vector<std::string>{"taken.txt: stayed"});
+    EXPECT_NE(State(*program).find("could not be written"), std::string::npos) << State(*program);
+
+    // The history tries again a few seconds later; nothing may wait once the test ends,
+    // or it would land in the folder the test leaves for.
+    fs::remove(folder_ / HistoryFileName);
+    EXPECT_TRUE(QTest::qWaitFor([] { return !ReadHistory().empty(); }, WaitMs));
+}
+
 // The open window shows each pass's events as they are recorded, and the menu item brings
 // it back from the task bar.
 TEST_F(HistoryWindow, TheOpenWindowShowsNewPassesWithoutReload) {
     std::unique_ptr<Program> program = Start();
     program->FrmMain.HistoryClick();
     ASSERT_TRUE(Rows(*program).empty());
-    program->FrmHistory.showMinimized();
+    program->FrmHistory().showMinimized();
 
     WriteFile(from_ / "new.txt", "new");
     Pass(*program);
@@ -189,7 +207,7 @@ TEST_F(HistoryWindow, TheOpenWindowShowsNewPassesWithoutReload) {
     EXPECT_EQ(std::set<std::string>(rows.begin(), rows.end()),
               (std::set<std::string>{"new.txt: moved", "taken.txt: stayed"}));
     program->FrmMain.HistoryClick();
-    EXPECT_FALSE(program->FrmHistory.isMinimized());
+    EXPECT_FALSE(program->FrmHistory().isMinimized());
 }
 
 // The widths the columns before the reason would take to show their texts whole.
@@ -267,7 +285,7 @@ TEST_F(HistoryWindow, AFileHeldOpenWaitsAndIsToldOnlyPastTheLimit) {
     EXPECT_TRUE(Rows(*program).empty());
 
     // Counted while the window is out of sight.
-    program->FrmHistory.showMinimized();
+    program->FrmHistory().showMinimized();
     Pass(*program);
     EXPECT_EQ(testing::Shown(HistoryItem(*program).text()), "History (1)");
     EXPECT_EQ(Rows(*program), std::vector<std::string>{"held.txt: stayed"});
@@ -307,7 +325,7 @@ TEST_F(HistoryWindow, ManyFilesKeptForOneReasonShowAsAFewAndHowManyMore) {
     };
     for (const auto& [language, reason] : cases) {
         SCOPED_TRACE(language);
-        program->FrmHistory.hide();
+        program->FrmHistory().hide();
         program->FrmMain.CurrentLanguage = language;
         program->FrmMain.HistoryClick();
         const std::vector<std::string> rows = Rows(*program);
@@ -336,7 +354,7 @@ TEST_F(HistoryWindow, ShowsReasonsInTheWindowsLanguage) {
     };
     for (const auto& [language, reason] : cases) {
         SCOPED_TRACE(language);
-        program->FrmHistory.hide();
+        program->FrmHistory().hide();
         program->FrmMain.CurrentLanguage = language;
         program->FrmMain.HistoryClick();
         EXPECT_NE(Reason(*program, 0).find(reason), std::string::npos) << Reason(*program, 0);

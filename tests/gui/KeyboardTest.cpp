@@ -45,8 +45,8 @@ class Keyboard : public ::testing::Test {
     }
     // Shows each window anew, so that it takes the language in force.
     void ShowEveryWindow() {
-        for (QWidget* dialog : std::vector<QWidget*>{&program_.FrmAddTask, &program_.FrmInterval,
-                                                     &program_.FrmHistory}) {
+        for (QWidget* dialog : std::vector<QWidget*>{
+                 &program_.FrmAddTask(), &program_.FrmInterval(), &program_.FrmHistory()}) {
             dialog->hide();
             dialog->show();
         }
@@ -129,9 +129,9 @@ TEST_F(Keyboard, EveryMenuAndButtonHasAnAccessKeyInEveryLanguage) {
             }
         }
         ExpectAccessKeys("tray menu", tray);
-        ExpectAccessKeys("Add Task", Captions(program_.FrmAddTask));
-        ExpectAccessKeys("Interval", Captions(program_.FrmInterval));
-        ExpectAccessKeys("History", Captions(program_.FrmHistory));
+        ExpectAccessKeys("Add Task", Captions(program_.FrmAddTask()));
+        ExpectAccessKeys("Interval", Captions(program_.FrmInterval()));
+        ExpectAccessKeys("History", Captions(program_.FrmHistory()));
         const auto message = [&](const char* key) {
             return QString::fromStdString(GetMessageText(language, key, ""));
         };
@@ -165,8 +165,8 @@ TEST_F(Keyboard, TheMenuBarAndTheButtonsAnswerToTheKeyboard) {
 
     // A button pressed by its key is shown pressed for a moment before it clicks.
     QTest::keyClick(&main, Qt::Key_I, Qt::AltModifier);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return program_.FrmInterval.isVisible(); }));
-    program_.FrmInterval.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program_.FrmInterval().isVisible(); }));
+    program_.FrmInterval().hide();
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
 
@@ -184,8 +184,8 @@ TEST_F(Keyboard, EveryBoxAndListHasANameForScreenReaders) {
     program_.Show();
     ChooseLanguage("German");
     ShowEveryWindow();
-    for (QWidget* window : std::vector<QWidget*>{&program_.FrmMain, &program_.FrmAddTask,
-                                                 &program_.FrmInterval, &program_.FrmHistory}) {
+    for (QWidget* window : std::vector<QWidget*>{&program_.FrmMain, &program_.FrmAddTask(),
+                                                 &program_.FrmInterval(), &program_.FrmHistory()}) {
         SCOPED_TRACE(window->objectName().toStdString());
         std::vector<QWidget*> controls;
         for (QComboBox* box : window->findChildren<QComboBox*>()) {
@@ -210,7 +210,7 @@ TEST_F(Keyboard, EveryBoxAndListHasANameForScreenReaders) {
             EXPECT_TRUE(labelled) << control->objectName().toStdString();
         }
     }
-    EXPECT_EQ(program_.FrmInterval.findChild<QComboBox*>("cbHour")->accessibleName(), "Stunden");
+    EXPECT_EQ(program_.FrmInterval().findChild<QComboBox*>("cbHour")->accessibleName(), "Stunden");
 }
 
 }  // namespace

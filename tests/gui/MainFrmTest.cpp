@@ -298,7 +298,8 @@ TEST_F(MainWindow, CountdownReachingZeroStartsOneMovePerTask) {
 TEST_F(MainWindow, OpensEachDialogOnceAndThenOnlyRaisesIt) {
     TFrmMain& window = ShowWindow();
     CountingDialog about, interval, addTask;
-    window.SetDialogs({&about, &interval, &addTask});
+    window.SetDialogs({[&about] { return &about; }, [&interval] { return &interval; },
+                       [&addTask] { return &addTask; }});
     struct Case {
         std::function<void()> open;
         CountingDialog* dialog;

@@ -74,7 +74,7 @@ TEST_F(MainWindowStatus, RunNowMovesEveryTaskAndLeavesTheCountdown) {
 TEST_F(MainWindowStatus, TellsHowTheLastPassWentAndOpensHistory) {
     TFrmMain& window = ShowWindow();
     QDialog history;
-    window.SetDialogs({nullptr, nullptr, nullptr, &history});
+    window.SetDialogs({nullptr, nullptr, nullptr, [&history] { return &history; }});
     QLabel& last = Find<QLabel>("lblLastPass");
     EXPECT_EQ(last.text(), "No pass has run yet");
 

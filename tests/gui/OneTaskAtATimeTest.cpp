@@ -122,10 +122,10 @@ TEST_F(OneTaskAtATime, ARemovedTaskMovesNoMore) {
 
 TEST_F(OneTaskAtATime, AnEditedTaskMovesWhereItNowSays) {
     Press(0, Qt::Key_F2);
-    ASSERT_TRUE(program_.FrmAddTask.isVisible());
+    ASSERT_TRUE(program_.FrmAddTask().isVisible());
     const std::string other = (folder_ / "other").string();
-    program_.FrmAddTask.findChild<QLineEdit*>("edTo")->setText(QString::fromStdString(other));
-    QTest::mouseClick(program_.FrmAddTask.findChild<QPushButton*>("btnSaveTask"), Qt::LeftButton);
+    program_.FrmAddTask().findChild<QLineEdit*>("edTo")->setText(QString::fromStdString(other));
+    QTest::mouseClick(program_.FrmAddTask().findChild<QPushButton*>("btnSaveTask"), Qt::LeftButton);
     EXPECT_EQ(ReadFile(folder_ / "Config.ini"),
               "; mine\n[Interval]\nHour=01\n[Task1]\nFileType=*.mp4\nFrom=" + In() + "\nTo=" +
                   other + "\n[Task4]\nFileType=*.jpg\nFrom=" + In() + "\nTo=" + Out() + "\n");

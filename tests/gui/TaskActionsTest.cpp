@@ -37,7 +37,7 @@ class TaskActions : public testing::MainWindowTest {
     TFrmMain& Show() {
         WriteConfig(HandKept);
         TFrmMain& window = ShowWindow();
-        window.SetDialogs({nullptr, nullptr, &addTask_, nullptr});
+        window.SetDialogs({nullptr, nullptr, [this] { return &addTask_; }, nullptr});
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
         Grid().setFocus();
