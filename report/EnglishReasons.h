@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace tavrel {
@@ -139,8 +138,5 @@ inline constexpr std::string_view SourceNotAvailableForm =
 inline constexpr std::string_view DiskNotMountedForm =
     "The target folder \"%p\" lies where a disk of its own is mounted (%1), and that disk is "
     "not mounted now; nothing is moved, so that nothing fills the system disk instead.";
-
-// A form with its parts put in: `%1` the detail, `%p` the folder.
-std::string FillReason(std::string_view form, std::string_view detail, std::string_view path = {});
 
 }  // namespace tavrel

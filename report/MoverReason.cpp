@@ -53,8 +53,7 @@ constexpr ReasonWords Words[] = {
     {DiskNotMountedKey, DiskNotMountedForm},
 };
 
-}  // namespace
-
+// A form with its parts put in: `%1` the detail, `%p` the folder.
 std::string FillReason(std::string_view form, std::string_view detail, std::string_view path) {
     std::string text;
     for (std::size_t i = 0; i < form.size(); ++i) {
@@ -66,6 +65,8 @@ std::string FillReason(std::string_view form, std::string_view detail, std::stri
     }
     return text;
 }
+
+}  // namespace
 
 std::string MoverReason::Text() const {
     for (const ReasonWords& words : Words) {
