@@ -5,16 +5,11 @@
 #include <utility>
 #include <vector>
 
+#include "EntryKind.h"
 #include "FileStamp.h"
 #include "WildcardMatch.h"
 
 namespace tavrel {
-
-enum class EntryKind {
-    File,   // a regular file
-    Link,   // a symbolic link, wherever it leads
-    Other,  // a folder, a device, a socket...
-};
 
 struct MatchingEntry {
     MatchingEntry(std::string name, EntryKind kind, bool hidden,

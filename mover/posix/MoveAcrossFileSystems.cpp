@@ -272,8 +272,9 @@ void FinishBatch(const MoveFolder& source, Batch& batch, const MoveFolder& targe
 }  // namespace
 
 std::vector<std::optional<MoverReason>> MoveAcrossFileSystems(
-    const MoveFolder& source, const std::vector<MatchingEntry>& entries, const MoveFolder& target,
-    const StateFolder& state, const MoveCommand& command, const FileMoved& moved) {
+    const MoveFolder& source, const std::vector<const MatchingEntry*>& entries,
+    const MoveFolder& target, const StateFolder& state, const MoveCommand& command,
+    const FileMoved& moved) {
     std::vector<std::optional<MoverReason>> results(entries.size());
     if (!state.fd && !entries.empty()) {
         const MoverReason problem(StateFolderKey, SystemErrorText(state.error), state.path);
@@ -292,7 +293,7 @@ std::vector<std::optional<MoverReason>> MoveAcrossFileSystems(
                 continue;
             }
         }
-        Pending& pending = batch.pending.emplace_back(&entries[i], command, &results[i]);
+        Pending& pending = batch.pending.emplace_back(entries[i], command, &results[i]);
         results[i] = Copy(source, folderError, target.fd, batch.journal, pending);
         if (results[i]) {
             batch.pending.pop_back();  // drops its partial file at once: the disk may be full

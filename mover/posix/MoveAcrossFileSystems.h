@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,15 +8,11 @@
 #include "MatchingEntries.h"
 #include "MoveCommand.h"
 #include "MoveFolder.h"
+#include "MoveSystem.h"
 #include "MoverReason.h"
 #include "StateFolder.h"
 
 namespace tavrel {
-
-// Called with each file that moved, the name it took in the target folder and how it looks
-// there, as soon as its move is done.
-using FileMoved =
-    std::function<void(const std::string& name, const std::string& placed, const FileStamp& stamp)>;
 
 // Moves files from `source` into `target` on another file system, keeping their names
 // (or, where `command` keeps both files of one name, under the next free numbered one):
@@ -30,7 +25,8 @@ using FileMoved =
 // Returns, for each entry in order, nothing when it moved (and `moved` was told), else why
 // it stayed.
 std::vector<std::optional<MoverReason>> MoveAcrossFileSystems(
-    const MoveFolder& source, const std::vector<MatchingEntry>& entries, const MoveFolder& target,
-    const StateFolder& state, const MoveCommand& command, const FileMoved& moved);
+    const MoveFolder& source, const std::vector<const MatchingEntry*>& entries,
+    const MoveFolder& target, const StateFolder& state, const MoveCommand& command,
+    const FileMoved& moved);
 
 }  // namespace tavrel

@@ -37,32 +37,23 @@ std::optional<MoverReason> ChangedSinceMoved(const FileStatus& status, HANDLE fi
     return MoverReason(ChangedSinceMovedKey);
 }
 
-std::map<std::string, FileStamp> StampsOfMoved(HANDLE targetFolder,
-                                               const std::vector<std::string>& names,
-                                               const std::map<std::string, std::string>& placedAs,
-                                               std::map<std::string, FileStamp> known) {
-    std::map<std::string, FileStamp> stamps = std::move(known);
+std::optional<FileStamp> StampInFolder(HANDLE folder, const std::string& name) {
+    const std::optional<std::wstring> wide = Widen(name);
+    if (!wide) {
+        return std::nullopt;
+    }
     OpenRequest request;
     request.access = FILE_READ_ATTRIBUTES;
     request.share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     request.disposition = FILE_OPEN;
     request.options = FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT;
-    for (const std::string& name : names) {
-        if (stamps.contains(name)) {
-            continue;
-        }
-        const auto placed = placedAs.find(name);
-        const std::optional<std::wstring> wide =
-            Widen(placed == placedAs.end() ? name : placed->second);
-        DWORD error = 0;
-        const UniqueHandle file =
-            wide ? OpenInFolder(targetFolder, *wide, request, error) : UniqueHandle();
-        FileStatus status;
-        if (file && StatusOf(file.get(), status)) {
-            stamps.emplace(name, StampOf(status, file.get()));
-        }
+    DWORD error = 0;
+    const UniqueHandle file = OpenInFolder(folder, *wide, request, error);
+    FileStatus status;
+    if (!file || !StatusOf(file.get(), status)) {
+        return std::nullopt;
     }
-    return stamps;
+    return StampOf(status, file.get());
 }
 
 }  // namespace tavrel

@@ -2,10 +2,8 @@
 
 #include <windows.h>
 
-#include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "FileStamp.h"
 #include "FolderFiles_windows.h"
@@ -26,12 +24,8 @@ FileStamp StampOf(const FileStatus& status, HANDLE file);
 std::optional<MoverReason> ChangedSinceMoved(const FileStatus& status, HANDLE file,
                                              const std::optional<FileStamp>& expected);
 
-// What the files `names`, just moved into the folder open as `targetFolder` (under their
-// names, or those `placedAs` gives), look like there, for the history to keep. `known` holds
-// those already read on the way; a name no longer there is left out.
-std::map<std::string, FileStamp> StampsOfMoved(HANDLE targetFolder,
-                                               const std::vector<std::string>& names,
-                                               const std::map<std::string, std::string>& placedAs,
-                                               std::map<std::string, FileStamp> known);
+// How the file `name` of the folder open as `folder` looks, for the history to keep;
+// nothing when it is no longer there.
+std::optional<FileStamp> StampInFolder(HANDLE folder, const std::string& name);
 
 }  // namespace tavrel
