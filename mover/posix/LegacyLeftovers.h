@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "EarlierMoves.h"
 #include "MoveFolder.h"
 #include "MoveOutcome.h"
 
@@ -14,15 +15,6 @@ namespace tavrel {
 // only where they are this user's own, closed to others, under one name, and no longer
 // locked by a running mover. Anything else under such a name may have been put there by
 // another user to mislead a mover, and is left alone.
-
-// What the leftovers of earlier movers in a target folder came to.
-struct LegacyLeftovers {
-    std::vector<std::string> finished;  // moves out of the task's own source folder
-    // Files that stay where they are: leftovers that are not this mover's to touch (at most
-    // a few named one by one, the rest summed up), and files put aside that wait for their
-    // names.
-    std::vector<NotMoved> stayed;
-};
 
 // Finishes the earlier movers' journals about `source` in `target` and removes their
 // partial copies there. A journal about another folder is left to that folder's mover.

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "EarlierMoves.h"
 #include "JournalEntry.h"
 #include "MoveFolder.h"
 #include "MoveOutcome.h"
@@ -14,15 +15,6 @@
 #include "UniqueFd.h"
 
 namespace tavrel {
-
-// What the journals killed movers left came to.
-struct InterruptedMoves {
-    std::vector<PlacedFile> finished;  // moves out of the task's source folder
-    // Files put aside that wait for their names, and sources another task's stopped move
-    // has copied already, which wait for that task.
-    std::vector<NotMoved> stayed;
-    std::set<std::string> held;  // the names of those sources: this task must not move them
-};
 
 // Across file systems a move ends in two steps: the copies get their names, then the
 // sources are removed. A mover killed between the two leaves files in both folders, and

@@ -51,7 +51,7 @@ bool Peek(HANDLE folder, const std::wstring& name, FileStatus& status) {
 // The copy, with the source's size and time: changed since, it is somebody's file now.
 // Where the file system keeps no index across a rename, nor a time as given, its size and
 // its time to the 2 seconds kept are what tell it.
-bool IsTheCopy(const FileStatus& found, const JournalEntry& entry, bool keepsIds) {
+bool IsTheCopy(const FileStatus& found, const DriveJournalEntry& entry, bool keepsIds) {
     if (keepsIds) {
         return found.id == entry.copy && found.size == entry.source.size &&
                found.lastWrite == entry.source.lastWrite;
@@ -74,12 +74,12 @@ std::string ReadJournal(HANDLE file, ULONGLONG size) {
     return text;
 }
 
-std::string EntryStampsText(const JournalEntry& entry) {
+std::string EntryStampsText(const DriveJournalEntry& entry) {
     return Identity(entry.source.id) + " " + std::to_string(entry.source.size) + " " +
            std::to_string(entry.source.lastWrite) + " " + Identity(entry.copy);
 }
 
-bool ParseEntryStamps(const std::string& name, const std::string& text, JournalEntry& entry) {
+bool ParseEntryStamps(const std::string& name, const std::string& text, DriveJournalEntry& entry) {
     unsigned long volume = 0, copyVolume = 0;
     unsigned long long index = 0, size = 0, lastWrite = 0, copyIndex = 0;
     const std::optional<std::wstring> wide = Widen(name);
@@ -106,7 +106,7 @@ bool KeepsFileIds(HANDLE folder) {
 }
 
 bool FinishEntry(const SourceFolder& own, HANDLE targetFolder, bool targetKeepsIds,
-                 const JournalEntry& entry) {
+                 const DriveJournalEntry& entry) {
     FileStatus copy;
     const bool copyPlaced =
         Peek(targetFolder, entry.Placed(), copy) && IsTheCopy(copy, entry, targetKeepsIds);

@@ -19,7 +19,7 @@ struct SourceFolder {
 };
 
 // A copy about to get its real name in the target folder, and the source it was made of.
-struct JournalEntry {
+struct DriveJournalEntry {
     std::wstring name;
     FileStatus source;
     FileId copy;
@@ -34,8 +34,8 @@ struct JournalEntry {
 std::string ReadJournal(HANDLE file, ULONGLONG size);
 
 // How a journal writes an entry's source and copy, and reads it back.
-std::string EntryStampsText(const JournalEntry& entry);
-bool ParseEntryStamps(const std::string& name, const std::string& text, JournalEntry& entry);
+std::string EntryStampsText(const DriveJournalEntry& entry);
+bool ParseEntryStamps(const std::string& name, const std::string& text, DriveJournalEntry& entry);
 
 // Whether the file system of the folder open as `folder` keeps a file's index when it is
 // renamed, and its last write time as given: FAT and exFAT keep neither (an index there
@@ -47,6 +47,6 @@ bool KeepsFileIds(HANDLE folder);
 // unchanged since, the source is removed; where another program has the source open
 // meanwhile, the copy is taken back instead. True when the source was removed here.
 bool FinishEntry(const SourceFolder& own, HANDLE targetFolder, bool targetKeepsIds,
-                 const JournalEntry& entry);
+                 const DriveJournalEntry& entry);
 
 }  // namespace tavrel

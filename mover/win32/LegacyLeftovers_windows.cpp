@@ -24,7 +24,7 @@ constexpr ULONGLONG MaxJournalBytes = 256 << 10;
 
 struct Journal {
     FileId source;
-    std::vector<JournalEntry> entries;
+    std::vector<DriveJournalEntry> entries;
 };
 
 bool IsDigits(std::wstring_view text) {
@@ -54,7 +54,7 @@ std::optional<Journal> Parse(const std::string& text) {
     }
     journal.source = {static_cast<DWORD>(volume), index};
     for (std::size_t i = 3; i + 1 < fields.size(); i += 2) {
-        JournalEntry entry;
+        DriveJournalEntry entry;
         if (!ParseEntryStamps(fields[i], fields[i + 1], entry)) {
             return std::nullopt;
         }

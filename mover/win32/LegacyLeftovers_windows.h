@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EarlierMoves.h"
 #include "InterruptedMove_windows.h"
 #include "MoveOutcome.h"
 
@@ -15,12 +16,6 @@ namespace tavrel {
 // them left half done is still finished once, and its partial copies are removed: both
 // only where they are this user's own (IsOwnFile), no longer held by a running mover.
 // Anything else under such a name is left alone and reported.
-
-// What the leftovers of earlier movers in a target folder came to.
-struct LegacyLeftovers {
-    std::vector<std::string> finished;  // moves out of the task's own source folder
-    std::vector<NotMoved> stayed;       // leftovers that are not this mover's to touch
-};
 
 // Finishes the earlier movers' journals about `own` in the folder open as `targetFolder`,
 // and removes their partial copies there.

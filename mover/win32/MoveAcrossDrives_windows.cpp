@@ -3,7 +3,7 @@
 #include "MoveBackCheck_windows.h"
 #include "MoveReasons.h"
 #include "OwnFiles_windows.h"
-#include "SourceHold_windows.h"
+#include "SourceHandle_windows.h"
 #include "SystemErrorText.h"
 #include "TargetNames.h"
 #include "TestPause_windows.h"
@@ -54,7 +54,7 @@ struct Pending {
     const FolderEntry* entry;
     TargetNames names;  // its name in the target folder
     AcrossDrivesOutcome* outcome;
-    SourceHold hold;
+    SourceHandle hold;
     OwnFile partial;
     FileStatus copy;
     bool placed = false;
@@ -69,8 +69,8 @@ class Mover {
     // copy may get its name, else why the file stays.
     std::optional<MoverReason> Copy(Pending& pending, const std::optional<FileStamp>& expected) {
         const std::wstring& name = pending.entry->wideName;
-        pending.hold = SourceHold::Take(source_.handle, source_.id.volume, name);
-        const SourceHold& hold = pending.hold;
+        pending.hold = SourceHandle::Take(source_.handle, source_.id.volume, name);
+        const SourceHandle& hold = pending.hold;
         if (hold.refusal()) {
             return hold.refusal();
         }
@@ -90,7 +90,7 @@ class Mover {
             error = target_.state->error;
             if (target_.state->handle) {
                 journal_ =
-                    MoveJournal::Create(target_.state->handle.get(), source_, target_.path, error);
+                    DriveJournal::Create(target_.state->handle.get(), source_, target_.path, error);
             }
             if (!journal_) {
                 return MoverReason(StateFolderKey, SystemErrorText(static_cast<int>(error)),
@@ -125,9 +125,9 @@ class Mover {
         if (batch.empty()) {
             return;
         }
-        std::vector<JournalEntry> entries;
+        std::vector<DriveJournalEntry> entries;
         for (const Pending& pending : batch) {
-            JournalEntry& entry = entries.emplace_back();
+            DriveJournalEntry& entry = entries.emplace_back();
             entry.name = pending.entry->wideName;
             entry.source = pending.hold.status();
             entry.copy = pending.copy.id;
@@ -182,7 +182,7 @@ class Mover {
   private:
     // Gives the copy of `entries[index]` its name; where that is found taken and the task
     // keeps both files, the next free numbered one, journalled before it is taken.
-    DWORD Place(Pending& pending, std::vector<JournalEntry>& entries, std::size_t index) {
+    DWORD Place(Pending& pending, std::vector<DriveJournalEntry>& entries, std::size_t index) {
         for (;;) {
             const std::optional<std::wstring> name = Widen(pending.names.Current());
             DWORD error = name ? RenameInto(pending.partial.get(), target_.handle, *name)
@@ -199,7 +199,7 @@ class Mover {
 
     // Removes the source through its hold. Where the system removes no read-only file, the
     // attribute goes first, and comes back when the removal fails.
-    static DWORD RemoveSource(const SourceHold& hold) {
+    static DWORD RemoveSource(const SourceHandle& hold) {
         const bool clear = (hold.status().attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
                            !RemovesReadOnlyFiles(hold.get());
         DWORD error = clear ? SetReadOnly(hold.get(), false) : 0;
@@ -235,7 +235,7 @@ class Mover {
     const SourceFolder& source_;
     TargetFolder target_;
     std::vector<char> buffer_;  // one for every copy: a fresh megabyte per file is no small cost
-    MoveJournal journal_;       // made before the first partial copy, removed at the end
+    DriveJournal journal_;      // made before the first partial copy, removed at the end
 };
 
 }  // namespace

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "DriveJournal_windows.h"
 #include "FileStamp.h"
 #include "FolderEntries_windows.h"
 #include "MoveCommand.h"
-#include "MoveJournal_windows.h"
 #include "MoverReason.h"
 #include "StateFolder_windows.h"
 
@@ -35,7 +35,7 @@ struct AcrossDrivesOutcome {
 // Moves files from `source` into the folder `target` on another drive, keeping their
 // names (or, where `command` keeps both files of one name, taking the next free numbered
 // one). Each file, held so that nobody writes, renames or removes it meanwhile
-// (SourceHold), is copied into a hidden partial file of the mover's own, with its times
+// (SourceHandle), is copied into a hidden partial file of the mover's own, with its times
 // and attributes, and flushed to disk. The files go in batches: once a batch is copied,
 // the journal names its copies, they get their names without replacing anything, and only
 // then are the sources removed through the handles the mover holds, so a file put under a

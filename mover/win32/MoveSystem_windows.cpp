@@ -1,6 +1,7 @@
 #include "MoveSystem_windows.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "FolderTurn.h"
@@ -10,7 +11,7 @@
 #include "MoveBackCheck_windows.h"
 #include "MoveReasons.h"
 #include "SettingsFolder.h"
-#include "SourceHold_windows.h"
+#include "SourceHandle_windows.h"
 #include "SystemErrorText.h"
 #include "WideText.h"
 
@@ -165,13 +166,16 @@ EarlierRuns WindowsMoveSystem::SettleEarlierRuns(const FileMoved& moved) {
     for (const std::string& name : legacy.finished) {
         moved(name, name, std::nullopt);
     }
-    if (state_.handle) {
-        const InterruptedMoves interrupted = FinishInterruptedMoves(
-            state_.handle.get(), sourceFolder_, target_.handle.get(), command_.targetFolder);
-        for (const PlacedFile& file : interrupted.finished) {
-            moved(file.name, file.placed, std::nullopt);
-        }
+    if (!state_.handle) {
+        return earlier;
     }
+    InterruptedMoves interrupted = FinishInterruptedMoves(
+        state_.handle.get(), sourceFolder_, target_.handle.get(), command_.targetFolder);
+    for (const PlacedFile& file : interrupted.finished) {
+        moved(file.name, file.placed, std::nullopt);
+    }
+    std::ranges::move(interrupted.stayed, std::back_inserter(earlier.stayed));
+    earlier.held = std::move(interrupted.held);
     return earlier;
 }
 
@@ -218,8 +222,8 @@ bool WindowsMoveSystem::OneDisk() const {
 // held handle after it. Moving a file back, it must look as the command expects.
 Renamed WindowsMoveSystem::Rename(const FolderEntry& entry, TargetNames& names) {
     Renamed result;
-    const SourceHold hold =
-        SourceHold::Take(sourceFolder_.handle, sourceFolder_.id.volume, entry.wideName);
+    const SourceHandle hold =
+        SourceHandle::Take(sourceFolder_.handle, sourceFolder_.id.volume, entry.wideName);
     if (hold.refusal()) {
         result.problem = hold.refusal();
         return result;
@@ -252,8 +256,8 @@ std::optional<MoverReason> WindowsMoveSystem::Foresee(const FolderEntry& entry,
     if (!targetError_) {
         targetError_ = TargetError(target_.path);
     }
-    const SourceHold hold =
-        SourceHold::Take(sourceFolder_.handle, sourceFolder_.id.volume, entry.wideName, false);
+    const SourceHandle hold =
+        SourceHandle::Take(sourceFolder_.handle, sourceFolder_.id.volume, entry.wideName, false);
     if (hold.refusal()) {
         return hold.refusal();
     }

@@ -19,7 +19,7 @@
 namespace tavrel {
 
 // The move loop's steps the Windows way (MoveSystem.h): folders and files held by handles
-// that share neither writing nor removal (SourceHold), renamed through the held handle
+// that share neither writing nor removal (SourceHandle), renamed through the held handle
 // without replacing, copied across drives through a journal (MoveAcrossDrives).
 class WindowsMoveSystem {
   public:

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "EarlierMoves.h"
 #include "InterruptedMove_windows.h"
 #include "MoveOutcome.h"
 #include "OwnFiles_windows.h"
@@ -25,15 +26,15 @@ inline constexpr std::size_t MaxJournalEntries = 64;
 // owners or access lists, which FAT, exFAT and network shares do not keep. It is held
 // without sharing while the mover lives, so no other mover reads it before its writer is
 // gone.
-class MoveJournal {
+class DriveJournal {
   public:
     // Starts an empty journal of the moves from `source` into the target folder named
     // `targetPath` in the state folder open as `stateFolder`; without one (`error` tells
     // why) nothing may be copied.
-    static MoveJournal Create(HANDLE stateFolder, const SourceFolder& source,
-                              const std::string& targetPath, DWORD& error);
+    static DriveJournal Create(HANDLE stateFolder, const SourceFolder& source,
+                               const std::string& targetPath, DWORD& error);
 
-    MoveJournal() = default;
+    DriveJournal() = default;
     explicit operator bool() const { return static_cast<bool>(file_); }
 
     // Each returns 0 or the Windows error code.
@@ -41,7 +42,7 @@ class MoveJournal {
     DWORD RecordPartial(const std::wstring& name);
     // Records `entries` (MaxJournalEntries at most) as the moves under way, beside the
     // batch's partial copies.
-    DWORD Record(const std::vector<JournalEntry>& entries);
+    DWORD Record(const std::vector<DriveJournalEntry>& entries);
     // The batch is done: nothing under way any more.
     DWORD Clear();
 
@@ -51,11 +52,6 @@ class MoveJournal {
     OwnFile file_;
     std::string header_;
     std::string partials_;  // the records of the batch's partial copies
-};
-
-// What the journals killed movers left came to.
-struct InterruptedMoves {
-    std::vector<PlacedFile> finished;  // moves out of the task's source folder
 };
 
 // Finishes the moves that journals of killed movers of the task from `own` into the

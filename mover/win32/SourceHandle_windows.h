@@ -19,13 +19,13 @@ namespace tavrel {
 // nobody can open it to write, rename or remove it until the mover lets go, so the file
 // cannot change under the move. Only a program that opened it merely to read and lets
 // others remove it (as indexers and virus scanners do) leaves it movable.
-class SourceHold {
+class SourceHandle {
   public:
     // Holds the entry `name` of the folder open as `folder`, on the volume `volume`.
     // `withStatus`: all of status() is wanted (a move needs it); a preview needs only its
     // attributes, asked more cheaply.
-    static SourceHold Take(HANDLE folder, DWORD volume, const std::wstring& name,
-                           bool withStatus = true);
+    static SourceHandle Take(HANDLE folder, DWORD volume, const std::wstring& name,
+                             bool withStatus = true);
 
     // Why the file stays where it is, when it could not be held.
     const std::optional<MoverReason>& refusal() const { return refusal_; }

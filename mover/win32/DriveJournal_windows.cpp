@@ -1,4 +1,4 @@
-#include "MoveJournal_windows.h"
+#include "DriveJournal_windows.h"
 
 #include <cstdint>
 #include <optional>
@@ -49,7 +49,7 @@ struct Journal {
     std::string sourcePath;
     std::string targetPath;
     std::vector<std::wstring> partials;
-    std::vector<JournalEntry> entries;
+    std::vector<DriveJournalEntry> entries;
 };
 
 std::optional<Journal> Parse(const std::string& text) {
@@ -72,7 +72,7 @@ std::optional<Journal> Parse(const std::string& text) {
             }
             i += 2;
         } else if (fields[i] == EntryTag && i + 2 < fields.size()) {
-            JournalEntry entry;
+            DriveJournalEntry entry;
             if (!ParseEntryStamps(fields[i + 1], fields[i + 2], entry)) {
                 return std::nullopt;
             }
@@ -106,9 +106,9 @@ UniqueHandle OpenToRemove(HANDLE folder, const std::wstring& name) {
 
 }  // namespace
 
-MoveJournal MoveJournal::Create(HANDLE stateFolder, const SourceFolder& source,
-                                const std::string& targetPath, DWORD& error) {
-    MoveJournal journal;
+DriveJournal DriveJournal::Create(HANDLE stateFolder, const SourceFolder& source,
+                                  const std::string& targetPath, DWORD& error) {
+    DriveJournal journal;
     journal.file_ =
         OwnFile::Create(stateFolder, JournalStem(source.path, targetPath), Access::ThisUser, error);
     AddField(journal.header_, Format);
@@ -122,15 +122,15 @@ MoveJournal MoveJournal::Create(HANDLE stateFolder, const SourceFolder& source,
     return journal;
 }
 
-DWORD MoveJournal::RecordPartial(const std::wstring& name) {
+DWORD DriveJournal::RecordPartial(const std::wstring& name) {
     AddField(partials_, PartialTag);
     AddField(partials_, Narrow(name));
     return Write({});
 }
 
-DWORD MoveJournal::Record(const std::vector<JournalEntry>& entries) {
+DWORD DriveJournal::Record(const std::vector<DriveJournalEntry>& entries) {
     std::string text;
-    for (const JournalEntry& entry : entries) {
+    for (const DriveJournalEntry& entry : entries) {
         AddField(text, EntryTag);
         AddField(text, Narrow(entry.name));
         AddField(text, EntryStampsText(entry));
@@ -142,7 +142,7 @@ DWORD MoveJournal::Record(const std::vector<JournalEntry>& entries) {
     return Write(text);
 }
 
-DWORD MoveJournal::Clear() {
+DWORD DriveJournal::Clear() {
     partials_.clear();
     return Write({});
 }
@@ -152,7 +152,7 @@ DWORD MoveJournal::Clear() {
 // out when it is read. Not flushed: the journal answers a killed process, whose written
 // data the system keeps, not a crash of the system, after which the files are still all
 // there.
-DWORD MoveJournal::Write(const std::string& entries) {
+DWORD DriveJournal::Write(const std::string& entries) {
     const std::string text = header_ + partials_ + entries;
     LARGE_INTEGER start{};
     DWORD written = 0;
@@ -185,7 +185,7 @@ InterruptedMoves FinishInterruptedMoves(HANDLE stateFolder, const SourceFolder& 
                 RemoveThrough(left.get());
             }
         }
-        for (const JournalEntry& entry : journal->entries) {
+        for (const DriveJournalEntry& entry : journal->entries) {
             if (FinishEntry(own, targetFolder, keepsIds, entry)) {
                 moves.finished.push_back({Narrow(entry.name), Narrow(entry.Placed())});
             }

@@ -1,12 +1,12 @@
-#include "SourceHold_windows.h"
+#include "SourceHandle_windows.h"
 
 #include "MoveReasons.h"
 
 namespace tavrel {
 
-SourceHold SourceHold::Take(HANDLE folder, DWORD volume, const std::wstring& name,
-                            bool withStatus) {
-    SourceHold hold;
+SourceHandle SourceHandle::Take(HANDLE folder, DWORD volume, const std::wstring& name,
+                                bool withStatus) {
+    SourceHandle hold;
     OpenRequest request;
     // Writing its attributes lets a read-only file lose that attribute for its removal where
     // the system cannot remove it otherwise; it shares nothing more with others.
