@@ -53,6 +53,32 @@ char32_t Same(char32_t c) {
     return c;
 }
 
+// The characters after a leading `*`, in upper case, when they are plain ASCII and no
+// wildcard: the pattern then asks no more of a name than that it ends in them.
+std::optional<std::string> AsciiEndingOf(std::u32string_view folded) {
+    if (!folded.starts_with(U'*')) {
+        return std::nullopt;
+    }
+    std::string ending;
+    for (const char32_t c : folded.substr(1)) {
+        if (c >= 0x80 || c == U'*' || c == U'?') {
+            return std::nullopt;
+        }
+        ending.push_back(static_cast<char>(c));
+    }
+    return ending;
+}
+
+// Whether the ASCII characters `ascii` are `upper` in any letter case.
+bool SameAsciiLetters(std::string_view ascii, std::string_view upper) {
+    for (std::size_t i = 0; i < ascii.size(); ++i) {
+        if (UpperAscii(ascii[i]) != static_cast<char32_t>(upper[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A pattern ending in `.*` matches names without any extension too.
 template <typename Name, typename Fold>
 bool MatchPattern(std::u32string_view pattern, Name name, Fold fold) {
@@ -65,11 +91,21 @@ bool MatchPattern(std::u32string_view pattern, Name name, Fold fold) {
 
 WildcardPattern::WildcardPattern(std::string_view pattern)
     : folded_(FoldedName(pattern)),
-      hasWildcards_(pattern.find_first_of("*?") != std::string_view::npos) {}
+      hasWildcards_(pattern.find_first_of("*?") != std::string_view::npos),
+      asciiEnding_(AsciiEndingOf(folded_)) {}
 
 // Most names are plain ASCII: their letters are folded as they are compared, which
 // spares decoding them.
 bool WildcardPattern::Matches(std::string_view name) const {
+    // ASCII bytes at a name's end are whole characters, whatever comes before them: where
+    // the name ends in as many as the ending holds, they alone decide. Another name goes
+    // through the full match, which folds its other characters.
+    if (asciiEnding_ && name.size() >= asciiEnding_->size()) {
+        const std::string_view tail = name.substr(name.size() - asciiEnding_->size());
+        if (IsAscii(tail)) {
+            return SameAsciiLetters(tail, *asciiEnding_);
+        }
+    }
     if (IsAscii(name)) {
         return MatchPattern(folded_, name, UpperAscii);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,9 @@ class WildcardPattern {
   private:
     std::u32string folded_;
     bool hasWildcards_;
+    // For a pattern of one `*` before plain ASCII characters (`*.MP4`), those characters in
+    // upper case: a name ending in them in any case matches.
+    std::optional<std::string> asciiEnding_;
     mutable std::u32string name_;  // the name being matched, folded
 };
 
