@@ -1,7 +1,8 @@
 #include "FileStamp.h"
 
+#include <algorithm>
 #include <charconv>
-#include <cstdio>
+#include <cstddef>
 #include <vector>
 
 namespace tavrel {
@@ -15,10 +16,25 @@ bool ReadNumber(std::string_view text, Number& number) {
     return !text.empty() && error == std::errc() && stop == end;
 }
 
-std::string TimeText(std::int64_t seconds, std::int32_t nanoseconds) {
-    char fraction[16];
-    std::snprintf(fraction, sizeof fraction, "%09d", static_cast<int>(nanoseconds));
-    return std::to_string(seconds) + "." + fraction;
+// A number takes at most 20 characters, a time 32: a stamp with its identity fits.
+constexpr std::size_t NumberRoom = 20;
+constexpr std::size_t StampRoom = 3 * NumberRoom + 2 * 32 + 4;
+
+// Writes `number` at `at` and gives the end; a mover writes a stamp for every file it
+// moves, so this spares it formatting through the C library.
+template <typename Number>
+char* PutNumber(char* at, Number number) {
+    return std::to_chars(at, at + NumberRoom, number).ptr;
+}
+
+// "seconds.nanoseconds", nine digits after the point.
+char* PutTime(char* at, std::int64_t seconds, std::int32_t nanoseconds) {
+    at = PutNumber(at, seconds);
+    *at++ = '.';
+    char digits[NumberRoom];
+    char* const end = PutNumber(digits, nanoseconds);
+    at = std::fill_n(at, std::max<std::ptrdiff_t>(9 - (end - digits), 0), '0');
+    return std::copy(digits, end, at);
 }
 
 // "seconds.nanoseconds", nine digits after the point.
@@ -48,18 +64,19 @@ bool StillAsStamped(const FileStamp& then, const FileStamp& now) {
 }
 
 std::string FileStampText(const FileStamp& stamp) {
-    std::string text = std::to_string(stamp.size);
-    text += ':';
-    text += TimeText(stamp.seconds, stamp.nanoseconds);
+    char text[StampRoom];
+    char* at = PutNumber(text, stamp.size);
+    *at++ = ':';
+    at = PutTime(at, stamp.seconds, stamp.nanoseconds);
     if (const std::optional<StampIdentity>& identity = stamp.identity) {
-        for (const std::string& field :
-             {std::to_string(identity->device), std::to_string(identity->inode),
-              TimeText(identity->changeSeconds, identity->changeNanoseconds)}) {
-            text += ':';
-            text += field;
-        }
+        *at++ = ':';
+        at = PutNumber(at, identity->device);
+        *at++ = ':';
+        at = PutNumber(at, identity->inode);
+        *at++ = ':';
+        at = PutTime(at, identity->changeSeconds, identity->changeNanoseconds);
     }
-    return text;
+    return std::string(text, at);
 }
 
 std::optional<FileStamp> ParseFileStamp(std::string_view text) {
