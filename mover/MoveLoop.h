@@ -56,10 +56,14 @@ class MoveProgress {
     // The file `name` moved, as `placed` in the target folder.
     void Moved(const std::string& name, const std::string& placed,
                const std::optional<FileStamp>& stamp) {
-        if (!reported_.contains(name)) {
+        if (!toldEarlier_.contains(name)) {
             Tell(name, placed, Keep(name, placed, stamp));
         }
     }
+
+    // From here on the files told are those the folder listed, each once: only a name that
+    // an earlier run's move was told under can come again.
+    void Listed() { listed_ = true; }
 
     // Keeps the move the moment it is made, from whichever thread made it, and gives the
     // file's stamp in the target folder.
@@ -80,7 +84,7 @@ class MoveProgress {
     // Tells a move already kept, in the order the files were listed.
     void Tell(const std::string& name, const std::string& placed,
               const std::optional<FileStamp>& stamp) {
-        if (!reported_.insert(name).second) {
+        if (listed_ ? toldEarlier_.contains(name) : !toldEarlier_.insert(name).second) {
             return;
         }
         outcome_.moved.push_back(name);
@@ -100,7 +104,8 @@ class MoveProgress {
     System& system_;
     MoveOutcome& outcome_;
     bool moving_;
-    std::set<std::string> reported_;
+    bool listed_ = false;
+    std::set<std::string> toldEarlier_;  // the names of earlier runs' moves told
 };
 
 // Both the move and its preview, on every system: the same folders, matching and checks, so
@@ -134,6 +139,7 @@ MoveOutcome RunMove(System& system, const MoveCommand& command, bool preview) {
         std::ranges::move(earlier.stayed, std::back_inserter(outcome.notMoved));
     }
 
+    progress.Listed();
     const WildcardPattern pattern(command.pattern);
     const Listing listing = system.List(pattern);
     if (!listing.error.Empty()) {
