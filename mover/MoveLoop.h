@@ -133,10 +133,21 @@ MoveOutcome RunMove(System& system, const MoveCommand& command, bool preview) {
                                         const std::optional<FileStamp>& stamp) {
         progress.Moved(name, placed, stamp);
     };
-    EarlierRuns earlier;
+    std::set<std::string> held;  // sources another task's stopped move has copied already
     if (!preview) {
-        earlier = system.SettleEarlierRuns(moved);
-        std::ranges::move(earlier.stayed, std::back_inserter(outcome.notMoved));
+        LegacyLeftovers legacy = system.SettleLegacyLeftovers();
+        std::ranges::move(legacy.stayed, std::back_inserter(outcome.notMoved));
+        for (const std::string& name : legacy.finished) {
+            progress.Moved(name, name, std::nullopt);
+        }
+        // What a killed run moved before it could tell, then what it left half done.
+        system.TakeMovedLogs(moved);
+        InterruptedMoves interrupted = system.FinishInterruptedMoves();
+        for (const PlacedFile& file : interrupted.finished) {
+            progress.Moved(file.name, file.placed, std::nullopt);
+        }
+        std::ranges::move(interrupted.stayed, std::back_inserter(outcome.notMoved));
+        held = std::move(interrupted.held);
     }
 
     progress.Listed();
@@ -158,7 +169,7 @@ MoveOutcome RunMove(System& system, const MoveCommand& command, bool preview) {
         const auto& entry = listing.entries[i];
         hiddenBy[i] = System::HiddenBy(entry);
         const Disposition disposition =
-            earlier.held.contains(entry.name)
+            held.contains(entry.name)
                 ? Disposition::Held
                 : DispositionOf(System::KindOf(entry), hiddenBy[i].has_value(),
                                 system.IsOwnFile(entry.name), byWildcard, preview, oneDisk);

@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
+#include "EarlierMoves.h"
 #include "EntryKind.h"
 #include "FileStamp.h"
 #include "MoveOutcome.h"
@@ -37,12 +37,6 @@ struct Listing {
 using FileMoved = std::function<void(const std::string& name, const std::string& placed,
                                      const std::optional<FileStamp>& stamp)>;
 
-// What the moves of killed or older runs came to, besides the files they moved.
-struct EarlierRuns {
-    std::vector<NotMoved> stayed;
-    std::set<std::string> held;  // sources another task's stopped move has copied already
-};
-
 // What renaming one file into the target folder came to: nothing wrong, with the file's
 // look there when it was read through the file held; why it stayed; or (`mustCopy`) that it
 // lies on another disk after all, and must be copied.
@@ -68,9 +62,11 @@ concept MoveSystem = requires(System system, const typename System::Entry& entry
     { system.OneFolder() } -> std::same_as<bool>;
     // Waits for the source folder's turn (FolderTurn.h); no reason when it came.
     { system.TakeTurn() } -> std::same_as<MoverReason>;
-    // A move's first step: finishes what killed and older runs of the task left half done,
-    // telling `moved` each file they moved as it is found.
-    { system.SettleEarlierRuns(moved) } -> std::same_as<EarlierRuns>;
+    // A move's first steps: finishes what older and killed runs of the task left half done.
+    { system.SettleLegacyLeftovers() } -> std::same_as<LegacyLeftovers>;
+    // Tells `moved` each file a killed run moved before it could tell, as it is found.
+    system.TakeMovedLogs(moved);
+    { system.FinishInterruptedMoves() } -> std::same_as<InterruptedMoves>;
     { system.List(pattern) } -> std::same_as<Listing<typename System::Entry>>;
     { entry.name } -> std::convertible_to<std::string>;
     { System::KindOf(entry) } -> std::same_as<EntryKind>;

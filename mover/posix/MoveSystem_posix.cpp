@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <iterator>
 #include <thread>
 
 #include "FileIdentity.h"
@@ -57,7 +56,7 @@ constexpr unsigned RenameCores = 2;
 }  // namespace
 
 PosixMoveSystem::PosixMoveSystem(const MoveCommand& command, bool preview)
-    : command_(command), preview_(preview) {}
+    : command_(command), state_(preview ? StateFolder() : OpenStateFolder()) {}
 
 std::optional<NotBegun> PosixMoveSystem::OpenFolders() {
     const MoverReason sourceError =
@@ -92,32 +91,27 @@ MoverReason PosixMoveSystem::TakeTurn() {
     return WaitForTurn(source_.fd);
 }
 
-EarlierRuns PosixMoveSystem::SettleEarlierRuns(const FileMoved& moved) {
-    EarlierRuns earlier;
-    state_ = OpenStateFolder();
-    LegacyLeftovers legacy = SettleLegacyLeftovers(source_, target_);
-    earlier.stayed = std::move(legacy.stayed);
-    for (const std::string& name : legacy.finished) {
-        moved(name, name, std::nullopt);
-    }
+LegacyLeftovers PosixMoveSystem::SettleLegacyLeftovers() {
+    return tavrel::SettleLegacyLeftovers(source_, target_);
+}
+
+void PosixMoveSystem::TakeMovedLogs(const FileMoved& moved) {
     if (!state_.fd) {
-        return earlier;
+        return;
     }
-    // What a killed run moved before it could tell, then what it left half done, kept in
-    // this run's log as they are found.
+    // Kept in this run's log as they are found.
     {
         const std::lock_guard lock(logging_);
         BeginLog();
     }
-    TakeMovedLogs(state_.fd.get(), source_, target_,
-                  [&moved](const LoggedMove& move) { moved(move.name, move.placed, move.stamp); });
-    InterruptedMoves interrupted = FinishInterruptedMoves(state_.fd.get(), source_, target_);
-    for (const PlacedFile& file : interrupted.finished) {
-        moved(file.name, file.placed, std::nullopt);
-    }
-    std::ranges::move(interrupted.stayed, std::back_inserter(earlier.stayed));
-    earlier.held = std::move(interrupted.held);
-    return earlier;
+    tavrel::TakeMovedLogs(state_.fd.get(), source_, target_, [&moved](const LoggedMove& move) {
+        moved(move.name, move.placed, move.stamp);
+    });
+}
+
+InterruptedMoves PosixMoveSystem::FinishInterruptedMoves() {
+    return state_.fd ? tavrel::FinishInterruptedMoves(state_.fd.get(), source_, target_)
+                     : InterruptedMoves();
 }
 
 Listing<MatchingEntry> PosixMoveSystem::List(const WildcardPattern& pattern) {
@@ -245,7 +239,7 @@ std::optional<FileStamp> PosixMoveSystem::StampOfPlaced(const std::string& place
 }
 
 void PosixMoveSystem::BeginLog() {
-    if (!preview_ && !log_ && state_.fd) {
+    if (!log_ && state_.fd) {
         log_ = MovedLog::Begin(state_.fd.get(), source_, target_);
     }
 }

@@ -32,7 +32,9 @@ class PosixMoveSystem {
     std::optional<NotBegun> OpenFolders();
     bool OneFolder() const;
     MoverReason TakeTurn();
-    EarlierRuns SettleEarlierRuns(const FileMoved& moved);
+    LegacyLeftovers SettleLegacyLeftovers();
+    void TakeMovedLogs(const FileMoved& moved);
+    InterruptedMoves FinishInterruptedMoves();
     Listing<Entry> List(const WildcardPattern& pattern);
     static EntryKind KindOf(const Entry& entry) { return entry.kind; }
     static std::optional<MoverReason> HiddenBy(const Entry& entry);
@@ -56,7 +58,6 @@ class PosixMoveSystem {
                           const struct stat& renamed);
 
     const MoveCommand& command_;
-    bool preview_;
     UniqueFd sourceFd_;
     UniqueFd targetFd_;
     MoveFolder source_;

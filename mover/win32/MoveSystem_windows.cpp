@@ -1,7 +1,5 @@
 #include "MoveSystem_windows.h"
 
-#include <algorithm>
-#include <iterator>
 #include <utility>
 
 #include "FolderTurn.h"
@@ -132,7 +130,7 @@ DWORD TargetError(const std::wstring& target) {
 }  // namespace
 
 WindowsMoveSystem::WindowsMoveSystem(const MoveCommand& command, bool preview)
-    : command_(command), preview_(preview) {}
+    : command_(command), state_(preview ? StateFolder() : OpenStateFolder()) {}
 
 std::optional<NotBegun> WindowsMoveSystem::OpenFolders() {
     if (std::optional<NotBegun> notBegun =
@@ -158,25 +156,15 @@ MoverReason WindowsMoveSystem::TakeTurn() {
     return turn_->busy() ? MoverReason(BusyFolderKey) : MoverReason();
 }
 
-EarlierRuns WindowsMoveSystem::SettleEarlierRuns(const FileMoved& moved) {
-    EarlierRuns earlier;
-    state_ = OpenStateFolder();
-    LegacyLeftovers legacy = SettleLegacyLeftovers(target_.handle.get(), sourceFolder_);
-    earlier.stayed = std::move(legacy.stayed);
-    for (const std::string& name : legacy.finished) {
-        moved(name, name, std::nullopt);
-    }
-    if (!state_.handle) {
-        return earlier;
-    }
-    InterruptedMoves interrupted = FinishInterruptedMoves(
-        state_.handle.get(), sourceFolder_, target_.handle.get(), command_.targetFolder);
-    for (const PlacedFile& file : interrupted.finished) {
-        moved(file.name, file.placed, std::nullopt);
-    }
-    std::ranges::move(interrupted.stayed, std::back_inserter(earlier.stayed));
-    earlier.held = std::move(interrupted.held);
-    return earlier;
+LegacyLeftovers WindowsMoveSystem::SettleLegacyLeftovers() {
+    return tavrel::SettleLegacyLeftovers(target_.handle.get(), sourceFolder_);
+}
+
+InterruptedMoves WindowsMoveSystem::FinishInterruptedMoves() {
+    return state_.handle
+               ? tavrel::FinishInterruptedMoves(state_.handle.get(), sourceFolder_,
+                                                target_.handle.get(), command_.targetFolder)
+               : InterruptedMoves();
 }
 
 Listing<FolderEntry> WindowsMoveSystem::List(const WildcardPattern& pattern) {

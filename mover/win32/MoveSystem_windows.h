@@ -30,7 +30,10 @@ class WindowsMoveSystem {
     std::optional<NotBegun> OpenFolders();
     bool OneFolder() const;
     MoverReason TakeTurn();
-    EarlierRuns SettleEarlierRuns(const FileMoved& moved);
+    LegacyLeftovers SettleLegacyLeftovers();
+    // A killed run's moves are told by the next from its journal alone.
+    void TakeMovedLogs(const FileMoved&) {}
+    InterruptedMoves FinishInterruptedMoves();
     Listing<Entry> List(const WildcardPattern& pattern);
     static EntryKind KindOf(const Entry& entry);
     static std::optional<MoverReason> HiddenBy(const Entry& entry);
@@ -43,7 +46,6 @@ class WindowsMoveSystem {
     std::vector<std::optional<MoverReason>> CopyAcross(const std::vector<const Entry*>& entries,
                                                        const FileMoved& moved);
     std::optional<FileStamp> StampOfPlaced(const std::string& placed) const;
-    // A killed run's moves are told by the next from its journal alone.
     void Log(const std::string&, const std::string&, const FileStamp&) {}
 
   private:
@@ -57,7 +59,6 @@ class WindowsMoveSystem {
     };
 
     const MoveCommand& command_;
-    bool preview_;
     HeldFolder source_;
     HeldFolder target_;
     SourceFolder sourceFolder_;
