@@ -18,31 +18,31 @@
 namespace tavrel {
 
 // What becomes of one listed entry, decided before any file moves.
-enum class Disposition { Held, PassedOver, OwnFile, Hidden, Link, NotAFile, Foresee, Copy, Rename };
+enum class Fate { Held, PassedOver, OwnFile, Hidden, Link, NotAFile, Foresee, Copy, Rename };
 
 // A wildcard passes over folders, hidden files and the program's own files, as the Windows
 // interpreter does; a name given in full is answered.
-inline Disposition DispositionOf(EntryKind kind, bool hidden, bool ownFile, bool byWildcard,
-                                 bool preview, bool oneDisk) {
+inline Fate FateOf(EntryKind kind, bool hidden, bool ownFile, bool byWildcard, bool preview,
+                   bool oneDisk) {
     if (byWildcard && (hidden || kind == EntryKind::Other || ownFile)) {
-        return Disposition::PassedOver;
+        return Fate::PassedOver;
     }
     if (ownFile) {
-        return Disposition::OwnFile;
+        return Fate::OwnFile;
     }
     if (hidden) {
-        return Disposition::Hidden;
+        return Fate::Hidden;
     }
     if (kind == EntryKind::Link) {
-        return Disposition::Link;
+        return Fate::Link;
     }
     if (kind == EntryKind::Other) {
-        return Disposition::NotAFile;
+        return Fate::NotAFile;
     }
     if (preview) {
-        return Disposition::Foresee;
+        return Fate::Foresee;
     }
-    return oneDisk ? Disposition::Rename : Disposition::Copy;
+    return oneDisk ? Fate::Rename : Fate::Copy;
 }
 
 // What a run has done, as it goes: each file moved with its look in the target folder, kept
@@ -161,20 +161,19 @@ MoveOutcome RunMove(System& system, const MoveCommand& command, bool preview) {
     // A file moved back is named exactly, whatever characters its name holds.
     const bool byWildcard = pattern.HasWildcards() && !command.unchanged;
     const bool oneDisk = system.OneDisk();
-    std::vector<Disposition> dispositions;
-    dispositions.reserve(listing.entries.size());
+    std::vector<Fate> fates;
+    fates.reserve(listing.entries.size());
     std::vector<std::optional<MoverReason>> hiddenBy(listing.entries.size());
     std::vector<std::size_t> renames;
     for (std::size_t i = 0; i < listing.entries.size(); ++i) {
         const auto& entry = listing.entries[i];
         hiddenBy[i] = System::HiddenBy(entry);
-        const Disposition disposition =
-            held.contains(entry.name)
-                ? Disposition::Held
-                : DispositionOf(System::KindOf(entry), hiddenBy[i].has_value(),
-                                system.IsOwnFile(entry.name), byWildcard, preview, oneDisk);
-        dispositions.push_back(disposition);
-        if (disposition == Disposition::Rename) {
+        const Fate fate = held.contains(entry.name)
+                              ? Fate::Held
+                              : FateOf(System::KindOf(entry), hiddenBy[i].has_value(),
+                                       system.IsOwnFile(entry.name), byWildcard, preview, oneDisk);
+        fates.push_back(fate);
+        if (fate == Fate::Rename) {
             renames.push_back(i);
         }
     }
@@ -195,26 +194,25 @@ MoveOutcome RunMove(System& system, const MoveCommand& command, bool preview) {
     std::size_t nextRenamed = 0;
     for (std::size_t i = 0; i < listing.entries.size(); ++i) {
         const auto& entry = listing.entries[i];
-        const Disposition disposition = dispositions[i];
-        anyMatch = anyMatch ||
-                   (disposition != Disposition::Held && disposition != Disposition::PassedOver);
-        switch (disposition) {
-            case Disposition::Held:  // reported as held already
-            case Disposition::PassedOver:
+        const Fate fate = fates[i];
+        anyMatch = anyMatch || (fate != Fate::Held && fate != Fate::PassedOver);
+        switch (fate) {
+            case Fate::Held:  // reported as held already
+            case Fate::PassedOver:
                 break;
-            case Disposition::OwnFile:
+            case Fate::OwnFile:
                 progress.Stayed(entry.name, MoverReason(ProgramFileKey));
                 break;
-            case Disposition::Hidden:
+            case Fate::Hidden:
                 progress.Stayed(entry.name, std::move(*hiddenBy[i]));
                 break;
-            case Disposition::Link:
+            case Fate::Link:
                 progress.Stayed(entry.name, MoverReason(LinkKey));
                 break;
-            case Disposition::NotAFile:
+            case Fate::NotAFile:
                 progress.Stayed(entry.name, MoverReason(NotAFileKey));
                 break;
-            case Disposition::Foresee: {
+            case Fate::Foresee: {
                 TargetNames names(command, entry.name);
                 if (std::optional<MoverReason> problem = system.Foresee(entry, names)) {
                     progress.Stayed(entry.name, std::move(*problem));
@@ -223,10 +221,10 @@ MoveOutcome RunMove(System& system, const MoveCommand& command, bool preview) {
                 }
                 break;
             }
-            case Disposition::Copy:
+            case Fate::Copy:
                 across.push_back(&entry);
                 break;
-            case Disposition::Rename: {
+            case Fate::Rename: {
                 Renamed& result = renamed[nextRenamed++];
                 if (result.mustCopy) {
                     across.push_back(&entry);
