@@ -56,7 +56,8 @@ concept MoveSystem = requires(System system, const typename System::Entry& entry
                               TargetNames& names, const WildcardPattern& pattern,
                               const FileMoved& moved, const std::string& name,
                               const FileStamp& stamp, std::size_t count) {
-    // Opens both folders and checks that both are there; nothing when they are.
+    // Opens both folders and checks that both are there, and for a move the user's private
+    // state folder (StateFolder.h); nothing when they are.
     { system.OpenFolders() } -> std::same_as<std::optional<NotBegun>>;
     // The two names lead to one folder.
     { system.OneFolder() } -> std::same_as<bool>;

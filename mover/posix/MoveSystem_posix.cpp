@@ -56,7 +56,7 @@ constexpr unsigned RenameCores = 2;
 }  // namespace
 
 PosixMoveSystem::PosixMoveSystem(const MoveCommand& command, bool preview)
-    : command_(command), state_(preview ? StateFolder() : OpenStateFolder()) {}
+    : command_(command), moving_(!preview) {}
 
 std::optional<NotBegun> PosixMoveSystem::OpenFolders() {
     const MoverReason sourceError =
@@ -80,6 +80,11 @@ std::optional<NotBegun> PosixMoveSystem::OpenFolders() {
     LearnFileSystem(source_);
     LearnFileSystem(target_);
     inSettingsFolder_ = IsSettingsFolder(source_.status);
+    // Only a move whose folders are both there needs the records of earlier runs: a task
+    // whose card is out costs no more at every pass than finding that out.
+    if (moving_) {
+        state_ = OpenStateFolder();
+    }
     return std::nullopt;
 }
 

@@ -58,12 +58,13 @@ class PosixMoveSystem {
                           const struct stat& renamed);
 
     const MoveCommand& command_;
+    bool moving_;  // not a preview
     UniqueFd sourceFd_;
     UniqueFd targetFd_;
     MoveFolder source_;
     MoveFolder target_;
     bool inSettingsFolder_ = false;
-    StateFolder state_;  // opened for a move, not for a preview
+    StateFolder state_;  // opened with the folders for a move, not for a preview
     // What a preview asks once of the folders, as the move finds it out file by file.
     struct Foresight {
         int targetError = 0;   // why no file can be put into the target folder

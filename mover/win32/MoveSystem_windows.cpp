@@ -130,7 +130,7 @@ DWORD TargetError(const std::wstring& target) {
 }  // namespace
 
 WindowsMoveSystem::WindowsMoveSystem(const MoveCommand& command, bool preview)
-    : command_(command), state_(preview ? StateFolder() : OpenStateFolder()) {}
+    : command_(command), moving_(!preview) {}
 
 std::optional<NotBegun> WindowsMoveSystem::OpenFolders() {
     if (std::optional<NotBegun> notBegun =
@@ -143,6 +143,11 @@ std::optional<NotBegun> WindowsMoveSystem::OpenFolders() {
     }
     sourceFolder_ = {source_.handle.get(), command_.sourceFolder, source_.status.id};
     inSettingsFolder_ = IsSettingsFolder(source_.status);
+    // Only a move whose folders are both there needs the records of earlier runs: a task
+    // whose card is out costs no more at every pass than finding that out.
+    if (moving_) {
+        state_ = OpenStateFolder();
+    }
     return std::nullopt;
 }
 

@@ -59,12 +59,13 @@ class WindowsMoveSystem {
     };
 
     const MoveCommand& command_;
+    bool moving_;  // not a preview
     HeldFolder source_;
     HeldFolder target_;
     SourceFolder sourceFolder_;
     bool inSettingsFolder_ = false;
     std::optional<NamedTurn> turn_;
-    StateFolder state_;                 // opened for a move, not for a preview
+    StateFolder state_;                 // opened with the folders for a move, not for a preview
     std::optional<DWORD> targetError_;  // why a preview finds no file can go into the target
 };
 
