@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 
 namespace tavrel {
 namespace {
@@ -17,9 +18,20 @@ constexpr std::array<char32_t, 32> Cp1252High = {
 
 constexpr char32_t Replacement = 0xFFFD;
 
+// Settings and language files are read whole at every lookup and are mostly ASCII: eight
+// bytes without a high bit are passed over at once, and only the rest is decoded.
 bool IsValidUtf8(std::string_view text) {
+    constexpr std::uint64_t HighBits = 0x8080808080808080;
     std::size_t pos = 0;
     while (pos < text.size()) {
+        std::uint64_t eight = 0;
+        if (text.size() - pos >= sizeof eight) {
+            std::memcpy(&eight, text.data() + pos, sizeof eight);
+            if ((eight & HighBits) == 0) {
+                pos += sizeof eight;
+                continue;
+            }
+        }
         if (!NextUtf8(text, pos)) {
             return false;
         }
