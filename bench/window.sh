@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program's start-up to its first painted main window, its claim on the settings
 # folder included, against a bare Qt window built in the same run (whole-process wall time
-# and peak memory), and what the running program
+# and peak memory), with a window holding only the main window's label, grid and menu bar
+# beside them to show what Qt's first text and grid cost; and what the running program
 # costs while it waits: CPU time over 60 s with twenty tasks and a 48-hour interval, and
 # over 20 s of passes once a second that find nothing to move, which must print nothing;
 # and the History window on a full history: opened, and a pass arriving while it is open.
@@ -22,14 +23,17 @@ cd "$folder"
 
 program="$build/bin/tavrel_program_start_up"
 bare="$build/bin/tavrel_bare_window_start_up"
+grid="$build/bin/tavrel_grid_window_start_up"
 
 csv=$(mktemp)
-hyperfine -N --warmup 5 --runs 40 --style none --export-csv "$csv" -n program "$program" -n bare "$bare" >/dev/null
+hyperfine -N --warmup 5 --runs 40 --style none --export-csv "$csv" -n program "$program" -n bare "$bare" \
+    -n grid "$grid" >/dev/null
 # Columns: command, mean, stddev, median, user, system, min, max (seconds). The median
 # wall time and the CPU time (user + system) are the least disturbed by a busy machine.
-awk -F, 'NR == 2 { p = $4; pc = $5 + $6 } NR == 3 { b = $4; bc = $5 + $6 } END {
+awk -F, 'NR == 2 { p = $4; pc = $5 + $6 } NR == 3 { b = $4; bc = $5 + $6 } NR == 4 { g = $4 } END {
     printf "Start-up to first painted window   program %.1f ms  bare %.1f ms  ratio %.2f (target <= 1.3)\n", p * 1000, b * 1000, p / b
-    printf "  CPU time of that start-up        program %.1f ms  bare %.1f ms  ratio %.2f\n", pc * 1000, bc * 1000, pc / bc }' "$csv"
+    printf "  CPU time of that start-up        program %.1f ms  bare %.1f ms  ratio %.2f\n", pc * 1000, bc * 1000, pc / bc
+    printf "  only the label, grid and menu bar %.1f ms  ratio to bare %.2f\n", g * 1000, g / b }' "$csv"
 rm -f "$csv"
 
 # Median peak resident memory of seven runs, in KiB.
